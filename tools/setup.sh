@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the project needs to build and test, then configures and builds `build/`.
+# Sourced by run.sh and test.sh.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+PACKAGES=(
+  cmake ninja-build g++ clang ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  zlib1g-dev libjpeg62-turbo-dev libgif-dev libchm-dev libhunspell-dev hunspell-en-us
+  libgtest-dev libgmock-dev libclang-rt-14-dev
+  fonts-liberation2 fonts-dejavu-core
+  fp-utils qpdf poppler-utils
+  libreoffice-writer-nogui libreoffice-draw-nogui
+  xvfb xauth
+)
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get -o DPkg::Lock::Timeout=300 update -qq || true
+    apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends "${missing[@]}"
+  fi
+fi
+
+tess_configure_and_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" --parallel "$(nproc)"
+}
