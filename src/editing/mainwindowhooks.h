@@ -1,0 +1,76 @@
+#pragma once
+// What the contents window, the search window and (later) the topic editor ask of the main
+// window. The main window implements this interface and hands it to those windows; they
+// never include the main window's header.
+
+#include "model/tproperties.h"
+
+#include <QVariant>
+#include <QWidget>
+
+class QMdiArea;
+class QString;
+
+namespace tess {
+class TTreeNode;
+}
+
+/// How a topic editor is set up when it opens.
+struct TTopicEditorSetup {
+    /// Background of the header and body regions; when false the editor keeps its own colours
+    /// (a Popup topic opened from the tree).
+    bool UseColours = false;
+    tess::TColor HeaderColor = 0;
+    tess::TColor TopicColor = 0;
+};
+
+/// Colours that the project properties dialog currently shows in its window preview.
+struct TWindowPreviewColours {
+    tess::TColor HeaderColor = 0x00EBEBEB;
+    tess::TColor TopicColor = 0x00FFFFFF;
+};
+
+class TMainWindowHooks {
+public:
+    virtual ~TMainWindowHooks() = default;
+
+    /// Recomputes which commands are available (after windows open or close, or the tree
+    /// changes).
+    virtual void refreshCommandStates() = 0;
+    /// If a child window carries `topicId` as its tag, restores it if minimised, shows and
+    /// focuses it and returns true; otherwise returns false. -1 finds the search window.
+    virtual bool bringTopicWindowToFront(int topicId) = 0;
+    /// Takes the first free open-topic slot (nothing when all ten are in use).
+    virtual void addOpenTopic(const QString& title, int topicId) = 0;
+    /// Frees the first open-topic slot that carries `topicId`.
+    virtual void removeOpenTopic(int topicId) = 0;
+    /// The frame that hosts the child windows.
+    virtual QMdiArea* mdiArea() = 0;
+    /// Creates the topic editor for the topic `node`, tags it with the topic's TopicId, gives
+    /// it the record, its caption and `setup`, lets it load and shows it. Returns true when an
+    /// editor window was opened (false while no topic editor exists in the program).
+    virtual bool openTopicEditor(tess::TTreeNode* node, const TTopicEditorSetup& setup) = 0;
+    /// The header and body colours the project properties dialog shows in its window preview;
+    /// a topic opened by number takes these.
+    virtual TWindowPreviewColours previewWindowColours() = 0;
+    /// The caption of the main window's Open command in the current language, as its menu
+    /// shows it (for example "&Open...").
+    virtual QString openCommandCaption() = 0;
+    /// Shows the program's own help at the given context number.
+    virtual void showHelp(int context) = 0;
+};
+
+/// Child windows of the frame carry a tag: a topic editor its TopicId (> 0), the contents
+/// window 0, the search window -1. The tag is kept as a dynamic property of the widget placed
+/// in the QMdiSubWindow (and may be set on the sub-window itself; windowTag() looks at both).
+inline constexpr const char* kWindowTagProperty = "tessWindowTag";
+inline constexpr int kContentsWindowTag = 0;
+inline constexpr int kSearchWindowTag = -1;
+
+inline void setWindowTag(QWidget* window, int tag)
+{
+    window->setProperty(kWindowTagProperty, tag);
+}
+
+/// The tag of a child window or of the widget it hosts; 0 when neither carries one.
+int windowTag(const QWidget* window);
