@@ -20,6 +20,12 @@ public:
     TfrmSearch(TMainWindowHooks* hooks, TfrmContents* contents, QWidget* parent = nullptr);
     ~TfrmSearch() override;
 
+    /// The "Search Contents..." command: brings the open search window to the front, or
+    /// creates one in the frame's MDI area (tag -1, fixed size, centred, minimise box only),
+    /// applies `language` and shows it. Returns the window.
+    static TfrmSearch* showSearch(TMainWindowHooks* hooks, TfrmContents* contents,
+                                  const QString& language);
+
     /// Caption, label and button texts in that interface language (an unknown name keeps the
     /// current ones), then lines the search box up with the result list.
     void applyLanguage(const QString& language);

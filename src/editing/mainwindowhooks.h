@@ -46,10 +46,15 @@ public:
     virtual void removeOpenTopic(int topicId) = 0;
     /// The frame that hosts the child windows.
     virtual QMdiArea* mdiArea() = 0;
-    /// Creates the topic editor for the topic `node`, tags it with the topic's TopicId, gives
-    /// it the record, its caption and `setup`, lets it load and shows it. Returns true when an
-    /// editor window was opened (false while no topic editor exists in the program).
+    /// Creates the topic editor for the topic `node` (with the last editor bounds when their
+    /// width is > 0), tags it with the topic's TopicId, gives it the record, its caption and
+    /// `setup`, the character set genCharset for its body styles, lets it load and shows it.
+    /// Returns true when an editor window was opened (false while the program has no topic
+    /// editor). The caller adds the open-topic entry and refreshes the command states.
     virtual bool openTopicEditor(tess::TTreeNode* node, const TTopicEditorSetup& setup) = 0;
+    /// Closes the child window tagged `topicId` if there is one (its editor may store its
+    /// topic first). Called before an entry is deleted, so no editor outlives its record.
+    virtual void closeTopicWindow(int topicId) = 0;
     /// The header and body colours the project properties dialog shows in its window preview;
     /// a topic opened by number takes these.
     virtual TWindowPreviewColours previewWindowColours() = 0;
