@@ -1,0 +1,200 @@
+#include "model/textencoding.h"
+#include "model/values.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+using namespace tess;
+
+TEST(Values, LenientIntegerReadsLeadingDigits)
+{
+    const struct {
+        const char* text;
+        std::int32_t value;
+    } cases[] = {
+        {"12 pages", 12},   {"3,2004", 3},  {"", 0},      {"-5", -5},    {"+7", 7},
+        {"  42", 42},       {"12a", 12},    {"abc", 0},   {"-", 0},      {"$10", 0},
+        {"99999999999", std::numeric_limits<std::int32_t>::max()},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"-99999999999", std::numeric_limits<std::int32_t>::min()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readLenientInt(c.text), c.value) << "text: " << c.text;
+}
+
+TEST(Values, StrictIntegerTakesDecimalOrDollarHex)
+{
+    const struct {
+        const char* text;
+        std::int32_t value;
+    } good[] = {
+        {"12", 12}, {"-12", -12}, {"+3", 3}, {"$FF", 255}, {"$ff", 255}, {"0", 0},
+        {"$80000000", std::numeric_limits<std::int32_t>::min()},
+        {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+    };
+    for (const auto& c : good)
+        EXPECT_EQ(readStrictInt(c.text), c.value) << "text: " << c.text;
+
+    for (const char* bad : {"12a", "", " 12", "12 ", "$", "$123456789", "2147483648", "-", "0x10", "1.0"})
+        EXPECT_THROW(readStrictInt(bad), TConvertError) << "text: " << bad;
+
+    try {
+        readStrictInt("12a");
+        FAIL();
+    } catch (const TConvertError& e) {
+        EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
+    }
+}
+
+TEST(Values, RealReadsTheTextUpToTheFirstBlank)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"8.26", 8.26}, {"1", 1.0},      {"8.26 inches", 8.26}, {"-2.5e-3", -2.5e-3},
+        {"1E3", 1000},  {"+.5", 0.5},    {"abc", 0},            {"", 0},
+        {"1e400", 0},   {"8.26x", 0},    {"1e", 0},             {"nan", 0},
+        {"inf", 0},     {"0x10", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(readReal(c.text), c.value) << "text: " << c.text;
+}
+
+TEST(Values, RealUsesTheMachineDecimalSeparator)
+{
+    // Build a German locale in a private folder; machines without the locale sources skip.
+    const auto dir = std::filesystem::temp_directory_path() / "tess-locale-test";
+    std::filesystem::create_directories(dir);
+    const std::string target = (dir / "de_DE.UTF-8").string();
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + target + "' >/dev/null 2>&1";
+    if (!std::filesystem::exists(target) && std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "no locale sources to build de_DE";
+    setenv("LOCPATH", dir.c_str(), 1);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "de_DE locale not usable";
+    const double comma = readReal("8,26");
+    const double dot = readReal("8.26");
+    const std::string written = formatReal(8.26);
+    std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+    EXPECT_DOUBLE_EQ(comma, 8.26);
+    EXPECT_DOUBLE_EQ(dot, 8.26);
+    EXPECT_EQ(written, "8.26");
+}
+
+TEST(Values, RealIsWrittenAsShortestFifteenDigitText)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {8.26, "8.26"},
+        {1.0, "1"},
+        {11.69, "11.69"},
+        {0.1 + 0.2, "0.3"},
+        {-2.5, "-2.5"},
+        {0, "0"},
+        {100, "100"},
+        {1e14, "100000000000000"},
+        {1e15, "1E15"},
+        {1.5e20, "1.5E20"},
+        {0.00001, "0.00001"},
+        {1.5e-6, "1.5E-6"},
+        {123456789012345678.0, "1.23456789012346E17"},
+        {1.0 / 3.0, "0.333333333333333"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatReal(c.value), c.text);
+        EXPECT_EQ(formatReal(readReal(formatReal(c.value))), c.text) << "round trip of " << c.text;
+    }
+}
+
+TEST(Values, BooleanText)
+{
+    EXPECT_STREQ(boolToText(true), "Y");
+    EXPECT_STREQ(boolToText(false), "N");
+    EXPECT_TRUE(textToBool("Y"));
+    EXPECT_TRUE(textToBool("y"));
+    for (const char* no : {"N", "", "Yes", "1", "true", " Y"})
+        EXPECT_FALSE(textToBool(no)) << no;
+}
+
+TEST(Values, ColourNamesBothWays)
+{
+    const struct {
+        TColor value;
+        const char* text;
+    } cases[] = {
+        {0x00FFFFFF, "clWhite"},
+        {0x00000000, "clBlack"},
+        {0x0000FFFF, "clYellow"},
+        {static_cast<TColor>(0x80000000), "clScrollBar"},
+        {static_cast<TColor>(0x8000000F), "clBtnFace"},
+        {static_cast<TColor>(0x80000018), "clInfoBk"},
+        {0x1FFFFFFF, "clNone"},
+        {0x00EBEBEB, "$00EBEBEB"},
+        {10053171, "$00996633"},
+        {static_cast<TColor>(0x80000019), "$80000019"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(colorToText(c.value), c.text);
+        EXPECT_EQ(textToColor(c.text), c.value) << c.text;
+    }
+    EXPECT_EQ(textToColor("CLWHITE"), 0x00FFFFFF);
+    EXPECT_EQ(textToColor("16777215"), 0x00FFFFFF);
+    EXPECT_EQ(textToColor("$ebebeb"), 0x00EBEBEB);
+    EXPECT_THROW(textToColor("clSomething"), TConvertError);
+    EXPECT_THROW(textToColor(""), TConvertError);
+}
+
+TEST(Values, DatesBothWays)
+{
+    EXPECT_EQ(dateToText({7, 3, 2004}), "7/3,2004");
+    EXPECT_EQ(textToDate("7/3,2004"), (TDate{7, 3, 2004}));
+    EXPECT_EQ(textToDate("29/2,2004"), (TDate{29, 2, 2004}));
+    EXPECT_EQ(textToDate("07/03,2004"), (TDate{7, 3, 2004}));
+    // Without "/" or "," the month and year are read from the start of the line.
+    EXPECT_EQ(textToDate("5"), (TDate{5, 5, 5}));
+    for (const char* bad : {"30/2,2004", "29/2,2003", "0/1,2004", "1/13,2004", "", "a/b,c", "1/1,0"})
+        EXPECT_THROW(textToDate(bad), TConvertError) << bad;
+    try {
+        textToDate("30/2,2004");
+        FAIL();
+    } catch (const TConvertError& e) {
+        EXPECT_STREQ(e.what(), "'30/2,2004' is not a valid date");
+    }
+    // A topic that never got a date is still written so that it reads back.
+    EXPECT_EQ(dateToText({}), "30/12,1899");
+    EXPECT_EQ(textToDate(dateToText({})), (TDate{30, 12, 1899}));
+}
+
+TEST(Values, SlashesAndCaseInsensitiveText)
+{
+    EXPECT_EQ(forwardToBackSlashes("img/a/b.gif"), "img\\a\\b.gif");
+    EXPECT_EQ(forwardToBackSlashes(""), "");
+    EXPECT_TRUE(sameText("End Topics", "END TOPICS"));
+    EXPECT_FALSE(sameText("END TOPIC", "END TOPICS"));
+}
+
+TEST(TextEncoding, Utf8Validation)
+{
+    EXPECT_TRUE(isValidUtf8(""));
+    EXPECT_TRUE(isValidUtf8("plain ascii text that is longer than eight bytes"));
+    EXPECT_TRUE(isValidUtf8("Copyright \xC2\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"));
+    for (const char* bad : {"\xA9", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                            "abc\xC2", "\xF8\x88\x80\x80\x80", "\xE2\x82"})
+        EXPECT_FALSE(isValidUtf8(bad)) << "bytes of length " << std::string_view(bad).size();
+}
+
+TEST(TextEncoding, Windows1252ToUtf8)
+{
+    EXPECT_EQ(cp1252ToUtf8("abc"), "abc");
+    EXPECT_EQ(cp1252ToUtf8("\xA9 \x80 \xE9 \x9F \x81"),
+              "\xC2\xA9 \xE2\x82\xAC \xC3\xA9 \xC5\xB8 \xC2\x81");
+    EXPECT_TRUE(isValidUtf8(cp1252ToUtf8(std::string_view("\x80\x81\x8D\x8F\x90\x9D\xFF", 7))));
+}
