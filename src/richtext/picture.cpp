@@ -1,0 +1,64 @@
+#include "picture.h"
+
+#include "richtexterror.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace tess {
+
+namespace {
+
+std::string detectFormat(const QByteArray& b)
+{
+    if (b.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (b.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    if (b.startsWith("GIF87a") || b.startsWith("GIF89a"))
+        return "gif";
+    if (b.startsWith("BM"))
+        return "bmp";
+    return {};
+}
+
+} // namespace
+
+TPicture TPicture::fromBytes(const QByteArray& bytes)
+{
+    TPicture p;
+    p.m_format = detectFormat(bytes);
+    if (p.m_format.empty())
+        throw TRichTextError("Picture data is not a PNG, JPEG, GIF or BMP picture");
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, p.m_format.c_str());
+    reader.setAutoTransform(false);
+    // A damaged header may claim a huge size: refuse what no help picture needs.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > 20000 || size.height() > 20000))
+        throw TRichTextError("Picture is too large (" + std::to_string(size.width()) + " x "
+                             + std::to_string(size.height()) + " pixels)");
+    if (!reader.read(&p.m_image) || p.m_image.isNull())
+        throw TRichTextError("Picture data cannot be read as " + p.m_format + ": "
+                             + reader.errorString().toStdString());
+    p.m_bytes = bytes;
+    return p;
+}
+
+TPicture TPicture::fromImage(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG"))
+        throw TRichTextError("Picture cannot be stored as PNG");
+    TPicture p;
+    p.m_bytes = bytes;
+    p.m_format = "png";
+    p.m_image = image;
+    return p;
+}
+
+} // namespace tess
