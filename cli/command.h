@@ -1,0 +1,50 @@
+#pragma once
+// What a command of tessarin-build looks like. Each command lives in a file of its own that
+// defines one function returning its TCommand, and has one line in commandlist.h.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tess::cli {
+
+enum TExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+
+/// A command line that does not fit; main prints the message and the usage text, exit 2.
+class TUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The arguments a command receives: the word right after its option, and everything else in
+/// the order given.
+class TArgs {
+public:
+    TArgs(std::string option, std::optional<std::string> value, std::vector<std::string> rest)
+        : m_option(std::move(option)), m_value(std::move(value)), m_rest(std::move(rest))
+    {
+    }
+
+    /// The word after the command's option ("--check PROJECT.tpj" gives PROJECT.tpj).
+    const std::string& value() const;
+    /// Removes "NAME VALUE" from the other arguments and returns VALUE, if NAME is there.
+    std::optional<std::string> takeOption(std::string_view name);
+    /// The other arguments that are left; exactly `count` of them, none an option.
+    std::vector<std::string> positionals(std::size_t count) const;
+
+private:
+    std::string m_option;
+    std::optional<std::string> m_value;
+    std::vector<std::string> m_rest;
+};
+
+struct TCommand {
+    const char* option;    ///< "--check"
+    const char* synopsis;  ///< "--check PROJECT.tpj", for the usage text
+    const char* summary;   ///< one line for the usage text
+    int (*run)(TArgs& args);  ///< returns the exit code; may throw TUsageError
+};
+
+} // namespace tess::cli

@@ -1,0 +1,101 @@
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct TRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+TRun run(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(TESS_CLI_PROGRAM), args);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+QString data(const char* name)
+{
+    return QStringLiteral(TESS_TEST_DATA_DIR "/model/") + QLatin1String(name);
+}
+
+std::string readFile(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST(Cli, CheckCountsChaptersAndTopics)
+{
+    const TRun r = run({"--check", data("example.tpj")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "3 chapters, 4 topics\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Cli, CheckPrintsTheReadersMessage)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("bad.tpj");
+    std::ofstream(bad.toStdString(), std::ios::binary) << "VERSION 2\r\nBEGIN PROPERTIES\r\nGENERIC\r\n";
+    const TRun keyword = run({"--check", bad});
+    EXPECT_EQ(keyword.exitCode, 1);
+    EXPECT_EQ(keyword.err, "Error in section GENERAL\n");
+    EXPECT_EQ(keyword.out, "");
+
+    const TRun missing = run({"--check", dir.filePath("none.tpj")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
+}
+
+TEST(Cli, SaveAsWritesTheSameBytes)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("copy with blank.tpj");
+    const TRun r = run({"--save-as", out, data("example.tpj")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(out), readFile(data("example.tpj")));
+
+    const TRun failed = run({"--save-as", dir.filePath("missing/x.tpj"), data("example.tpj")});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find("No such file or directory"), std::string::npos) << failed.err;
+}
+
+TEST(Cli, UsageErrorsExitWithTwo)
+{
+    const QStringList cases[] = {
+        {},
+        {"example.tpj"},
+        {"--check"},
+        {"--check", "a.tpj", "b.tpj"},
+        {"--check", "a.tpj", "--save-as", "b.tpj"},
+        {"--save-as", "out.tpj"},
+        {"--check", "a.tpj", "--bogus"},
+    };
+    for (const QStringList& args : cases) {
+        const TRun r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_NE(r.err.find("Usage: tessarin-build"), std::string::npos);
+    }
+}
+
+TEST(Cli, HelpPrintsTheUsage)
+{
+    const TRun r = run({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("--check PROJECT.tpj"), std::string::npos);
+    EXPECT_NE(r.out.find("--save-as OUT.tpj PROJECT.tpj"), std::string::npos);
+}
