@@ -22,7 +22,6 @@ namespace tess {
 
 class TPropertiesPrompts;
 class TfrmResize;
-struct TPropertiesControls;
 
 class TfrmProperties : public QDialog, public TKeptFieldsProvider {
     Q_OBJECT

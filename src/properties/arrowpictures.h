@@ -1,0 +1,46 @@
+#pragma once
+// The previous/next arrow pictures: two built-in ones and the two current ones that the HTML
+// page previews show and the web site output copies.
+
+#include <QImage>
+#include <QString>
+
+#include <stdexcept>
+
+namespace tess {
+
+/// A picture file that exists but cannot be read; what() is the picture loader's message.
+class TPictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Reads a picture file; throws TPictureError with the loader's message when it cannot.
+QImage loadPicture(const QString& path);
+
+class TArrowPictures {
+public:
+    TArrowPictures();
+
+    /// The built-in 16 x 16 arrows.
+    static QImage builtInPrior();
+    static QImage builtInNext();
+
+    const QImage& prior() const { return m_prior; }
+    const QImage& next() const { return m_next; }
+
+    /// The current pictures become copies of the built-in ones.
+    void useBuiltIn();
+
+    /// Loads the current picture from `path` when that file exists; returns whether it did.
+    /// A missing file (or an empty path) leaves the picture as it was; an unreadable one
+    /// throws TPictureError and also leaves it.
+    bool loadPrior(const QString& path);
+    bool loadNext(const QString& path);
+
+private:
+    QImage m_prior;
+    QImage m_next;
+};
+
+} // namespace tess

@@ -1,0 +1,25 @@
+#pragma once
+// The character set table of the page "General", held as lines of name + "," + number
+// ("RUSSIAN_CHARSET,204"). The names are the ones the dialog shows, spelling included.
+
+#include <QString>
+#include <QStringList>
+
+namespace tess {
+
+inline constexpr const char* kDefaultCharsetName = "ANSI_CHARSET";
+
+/// The table lines, sorted by name.
+const QStringList& charsetLines();
+
+/// The names, sorted.
+QStringList charsetNames();
+
+/// The number text of the named line ("204"), or an empty text when no line has that name.
+QString charsetNumberForName(const QString& name);
+
+/// The name of the line whose number equals `number` (compared as text, up to four
+/// characters), or an empty text.
+QString charsetNameForNumber(const QString& number);
+
+} // namespace tess
