@@ -480,7 +480,7 @@ QWidget* TfrmProperties::Impl::buildWinHelp()
     grid->horizontalHeader()->setStretchLastSection(true);
     const int widths[colCount] = {34, 65, 65, 30, 30, 33, 42};
     // The classic widths are for an 8-point face; scale them to the font in use.
-    const double scale = grid->fontMetrics().averageCharWidth() / 5.0;
+    const double scale = grid->fontMetrics().averageCharWidth() / 4.5;
     for (int column = 0; column < colCount; ++column)
         grid->setColumnWidth(column, int(widths[column] * std::max(1.0, scale)));
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
@@ -569,8 +569,9 @@ QWidget* TfrmProperties::Impl::buildCompiledHtml()
     btnNext->setObjectName(QStringLiteral("btnNext"));
     btnNext->setText(QStringLiteral("..."));
 
-    auto* preview = new QWidget(page);
+    auto* preview = new QFrame(page);
     preview->setObjectName(QStringLiteral("chmPreview"));
+    preview->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setBackground(preview, Qt::white);
     chmStrip.build(preview, QStringLiteral("chm"));
     auto* title = new QLabel(QStringLiteral("Topic Title"), preview);

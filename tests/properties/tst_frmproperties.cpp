@@ -659,6 +659,7 @@ void TestFrmProperties::screenshots()
     tabs->setCurrentIndex(3);
     QVERIFY(f.dialog->grab().save(folder + "/properties-3-noframes.png"));
     f.choose("pdfPageSize", "Custom");
+    f.get<QRadioButton>("rbLandscape")->click();
     tabs->setCurrentIndex(4);
     QVERIFY(f.dialog->grab().save(folder + "/properties-4-custom.png"));
     TfrmResize& sample = f.dialog->sampleWindow();
