@@ -1,0 +1,190 @@
+// Rich text drawn on the recording canvas: lists, tables and pictures all reach the records,
+// and an outside reader (LibreOffice) accepts the metafile.
+#include "pdf/emfcanvas.h"
+
+#include "emfrecords.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace tess;
+using namespace tess::emf;
+using tess::testing::parseEmf;
+using tess::testing::ParsedEmf;
+using tess::testing::recordText;
+
+namespace {
+
+const QSize Page(794, 1123);
+
+// A document with a bullet list, a numbered list, a bordered table with coloured cells and
+// a picture; laid out on `device`.
+std::unique_ptr<QTextDocument> sampleDocument(QPaintDevice* device)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(device);
+    doc->setDefaultFont(QFont("Arial", 10));
+    doc->setPageSize(QSizeF(Page.width() - 96, 1e6));
+    QTextCursor c(doc.get());
+    c.insertText("Bullets follow");
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    c.insertList(bullets);
+    c.insertText("first bullet");
+    c.insertBlock();
+    c.insertText("second bullet");
+    c.insertBlock();
+    c.insertText("third bullet");
+    c.insertBlock(QTextBlockFormat());
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    c.insertList(numbers);
+    c.insertText("one");
+    c.insertBlock();
+    c.insertText("two");
+    c.insertBlock(QTextBlockFormat());
+
+    QTextTableFormat tf;
+    tf.setBorder(1);
+    tf.setBorderBrush(QColor(0, 0, 128));
+    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    tf.setCellPadding(3);
+    tf.setCellSpacing(0);
+    QTextTable* table = c.insertTable(2, 2, tf);
+    const QColor colours[4] = {QColor(255, 230, 200), QColor(200, 255, 200), QColor(200, 200, 255),
+                               QColor(255, 255, 160)};
+    for (int i = 0; i < 4; ++i) {
+        QTextTableCell cell = table->cellAt(i / 2, i % 2);
+        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        cf.setBackground(colours[i]);
+        cell.setFormat(cf);
+        cell.firstCursorPosition().insertText(QStringLiteral("cell %1").arg(i + 1));
+    }
+    c.movePosition(QTextCursor::End);
+    c.insertBlock();
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(220, 20, 60));
+    doc->addResource(QTextDocument::ImageResource, QUrl("picture.png"), picture);
+    c.insertImage("picture.png");
+    c.insertText(" after the picture");
+    return doc;
+}
+
+QByteArray recordDocument(TEmfCanvas& canvas)
+{
+    const auto doc = sampleDocument(&canvas);
+    {
+        QPainter p(&canvas);
+        p.translate(48, 48);
+        doc->drawContents(&p);
+    }
+    return canvas.emfBytes();
+}
+
+uint32_t brushColourBefore(const ParsedEmf& emf, const Record& before)
+{
+    std::map<uint32_t, uint32_t> colours;
+    uint32_t current = 0xFFFFFFFFu;
+    for (const Record& r : emf.records) {
+        if (r.bytes.data() == before.bytes.data())
+            break;
+        if (r.type == EMR_CREATEBRUSHINDIRECT)
+            colours[r.bytes.u32(createbrush::ihBrush)] = r.bytes.u32(createbrush::lbColor);
+        if (r.type == EMR_SELECTOBJECT && colours.count(r.bytes.u32(8)))
+            current = colours[r.bytes.u32(8)];
+    }
+    return current;
+}
+
+}  // namespace
+
+TEST(EmfDocument, ListsTablesAndPicturesAreRecorded)
+{
+    TEmfCanvas canvas(Page);
+    const ParsedEmf emf = parseEmf(recordDocument(canvas));
+    ASSERT_FALSE(emf.malformed);
+    for (const Record& r : emf.records)
+        EXPECT_EQ(r.size % 4, 0u);
+
+    QString text;
+    for (const Record& r : emf.ofType(EMR_EXTTEXTOUTW))
+        text += recordText(r) + "|";
+    for (const char* expected : {"Bullets follow", "first bullet", "third bullet", "1.", "2.", "two",
+                                 "cell 1", "cell 4", "after the picture"})
+        EXPECT_TRUE(text.contains(expected)) << expected << " in " << text.toStdString();
+
+    // Disc bullets are ellipses, one per item.
+    EXPECT_EQ(emf.count(EMR_ELLIPSE), 3u);
+    // One font for the whole document (everything is Arial 10).
+    EXPECT_EQ(emf.count(EMR_EXTCREATEFONTINDIRECTW), 1u);
+
+    // Cell colours and the navy borders are rectangle fills.
+    std::set<uint32_t> fillColours;
+    for (const Record& r : emf.ofType(EMR_BITBLT))
+        fillColours.insert(brushColourBefore(emf, r));
+    for (uint32_t c : {rgb(255, 230, 200), rgb(200, 255, 200), rgb(200, 200, 255), rgb(255, 255, 160),
+                       rgb(0, 0, 128)})
+        EXPECT_TRUE(fillColours.count(c)) << std::hex << c;
+
+    ASSERT_EQ(emf.count(EMR_STRETCHDIBITS), 1u);
+    const Span pic = emf.ofType(EMR_STRETCHDIBITS).at(0).bytes;
+    EXPECT_EQ(pic.i32(stretchdibits::cxDest), 40);
+    const Span bits = pic.sub(pic.u32(stretchdibits::offBitsSrc), 3);
+    EXPECT_EQ(bits.u8(0), 60);  // blue, green, red of crimson
+    EXPECT_EQ(bits.u8(2), 220);
+}
+
+// LibreOffice reads the metafile: the text comes back out of the PDF it makes from it, and
+// the table's cell colours are painted.
+TEST(EmfDocument, LibreOfficeReadsTheMetafile)
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (soffice.isEmpty() || pdftotext.isEmpty() || pdftoppm.isEmpty())
+        GTEST_SKIP() << "LibreOffice or poppler-utils not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TEmfCanvas canvas(Page);
+    recordDocument(canvas);
+    canvas.writeFile(dir.filePath("page.emf"));
+
+    QProcess office;
+    office.start(soffice, {"--headless", "-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                           "--convert-to", "pdf", "--outdir", dir.path(), dir.filePath("page.emf")});
+    ASSERT_TRUE(office.waitForFinished(120000));
+    ASSERT_TRUE(QFile::exists(dir.filePath("page.pdf"))) << office.readAllStandardError().toStdString();
+
+    QProcess toText;
+    toText.start(pdftotext, {dir.filePath("page.pdf"), "-"});
+    ASSERT_TRUE(toText.waitForFinished(30000));
+    const QString text = QString::fromUtf8(toText.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(text.contains("Bullets follow")) << text.toStdString();
+    EXPECT_TRUE(text.contains("second bullet")) << text.toStdString();
+    EXPECT_TRUE(text.contains("cell 3")) << text.toStdString();
+
+    QProcess render;
+    render.start(pdftoppm, {"-r", "48", "-png", "-singlefile", dir.filePath("page.pdf"), dir.filePath("page")});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage image(dir.filePath("page.png"));
+    ASSERT_FALSE(image.isNull());
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y) & 0xFFFFFF);
+    EXPECT_TRUE(colours.count(qRgb(200, 255, 200) & 0xFFFFFF)) << "cell colour";
+    EXPECT_TRUE(colours.count(qRgb(220, 20, 60) & 0xFFFFFF)) << "picture";
+}
