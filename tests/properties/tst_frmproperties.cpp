@@ -130,6 +130,7 @@ private Q_SLOTS:
     void loadStoreRoundTrip_data();
     void loadStoreRoundTrip();
     void cancelKeepsSettingsAndNextShowReloads();
+    void extraLinesMemos();
     void languageAndCharsetFromCodes();
     void charsetChoiceRunsFontRule();
     void framesAndJavascriptRules();
@@ -214,6 +215,21 @@ void TestFrmProperties::cancelKeepsSettingsAndNextShowReloads()
     QCOMPARE(f.get<QLineEdit>("edTitle")->text(), QString::fromStdString(before.genTitle));
     QCOMPARE(f.get<QTabWidget>("PageControl1")->currentIndex(), 0);
     QCOMPARE(f.get<QCheckBox>("htmUseFrames")->isChecked(), true);
+    f.cancel();
+}
+
+void TestFrmProperties::extraLinesMemos()
+{
+    TDialogFixture f;
+    f.show();
+    // One entry per line; a final line break starts no extra entry, inner empty lines stay.
+    f.get<QPlainTextEdit>("hlpExtra")->setPlainText("[WINDOWS]\n\nmain=x\n");
+    f.get<QPlainTextEdit>("chmExtra")->setPlainText("");
+    f.ok();
+    QCOMPARE(f.settings.hlpExtra, (TStringList{"[WINDOWS]", "", "main=x"}));
+    QVERIFY(f.settings.chmExtra.empty());
+    f.show();
+    QCOMPARE(f.get<QPlainTextEdit>("hlpExtra")->toPlainText(), QString("[WINDOWS]\n\nmain=x"));
     f.cancel();
 }
 

@@ -1,0 +1,150 @@
+#pragma once
+// The inside of TfrmProperties: its controls and the rule handlers that wire them. Only
+// frmproperties.cpp and propertiespages.cpp include this.
+
+#include "frmproperties.h"
+
+#include "arrowpictures.h"
+#include "propertiesprompts.h"
+#include "propertiesrules.h"
+#include "propertieswidgets.h"
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace tess {
+
+class TClickLabel;
+
+// Grid columns of the page "WinHelp".
+enum TGridColumn { colName, colHeader, colTopic, colLeft, colTop, colWidth, colHeight, colCount };
+
+struct TfrmProperties::Impl {
+    TfrmProperties* q;
+    TProperties& settings;
+    std::unique_ptr<TPropertiesPrompts> prompts = makeStandardPrompts();
+    TArrowPictures arrows;
+    TfrmResize* sample = nullptr;
+    bool inRules = false;
+
+    // The font dialog's current font.
+    QString fontFace = QString::fromLatin1(kDefaultFontFace);
+    int fontSize = kDefaultFontSize;
+
+    QTabWidget* tabs = nullptr;
+    QPushButton* btnDefaults = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    // General
+    QLineEdit* edTitle = nullptr;
+    QLineEdit* edCopyright = nullptr;
+    QLineEdit* edAuthor = nullptr;
+    QComboBox* cbLanguage = nullptr;
+    QLabel* lblLanguage = nullptr;
+    QComboBox* cbCharset = nullptr;
+    QLabel* lblCharset = nullptr;
+    QLabel* lblFont = nullptr;
+    QToolButton* btnFont = nullptr;
+    QCheckBox* ckGenerateID = nullptr;
+
+    // WinHelp
+    QTableWidget* grid = nullptr;
+    QPushButton* btnPosition = nullptr;
+    TSwatch* swHeader = nullptr;
+    TSwatch* swTopic = nullptr;
+    QToolButton* btnHeaderColor = nullptr;
+    QToolButton* btnTopicColor = nullptr;
+    QPlainTextEdit* hlpExtra = nullptr;
+    QCheckBox* hlpCreateIndex = nullptr;
+
+    // Compiled HTML
+    QCheckBox* chmShowContents = nullptr;
+    QCheckBox* chmUseArrows = nullptr;
+    QCheckBox* chmCreateIndex = nullptr;
+    QCheckBox* chmDefaultImages = nullptr;
+    QLineEdit* chmImgPrior = nullptr;
+    QLineEdit* chmImgNext = nullptr;
+    QToolButton* btnPrior = nullptr;
+    QToolButton* btnNext = nullptr;
+    QPlainTextEdit* chmExtra = nullptr;
+    TPreviewStrip chmStrip;
+
+    // Browser HTML
+    QCheckBox* htmUseFrames = nullptr;
+    QCheckBox* htmUseJava = nullptr;
+    QCheckBox* htmUseArrows = nullptr;
+    QCheckBox* htmLinkContents = nullptr;
+    QGroupBox* grpJava = nullptr;
+    QPushButton* btnBackground = nullptr;
+    QCheckBox* htmShowNum = nullptr;
+    QWidget* pnlContents = nullptr;
+    TColor backColor = 0;
+    std::array<TClickLabel*, 4> entryLabels{};  ///< contents heading, normal, visited, current
+    std::array<TColor, 4> entryColors{};
+    std::array<QLabel*, 3> entryIcons{};
+    TPreviewStrip htmStrip;
+
+    // PDF
+    QLineEdit* pdfSubject = nullptr;
+    QComboBox* pdfPageSize = nullptr;
+    QLineEdit* pdfWidth = nullptr;
+    QLineEdit* pdfHeight = nullptr;
+    QLabel* lblWidth = nullptr;
+    QLabel* lblHeight = nullptr;
+    QButtonGroup* pdfOrientation = nullptr;
+    QLabel* imgOrientation = nullptr;
+    QLineEdit* pdfLeft = nullptr;
+    QLineEdit* pdfTop = nullptr;
+    QLineEdit* pdfRight = nullptr;
+    QLineEdit* pdfBottom = nullptr;
+
+    Impl(TfrmProperties* owner, TProperties& target) : q(owner), settings(target) {}
+
+    void build();
+    QWidget* buildGeneral();
+    QWidget* buildWinHelp();
+    QWidget* buildCompiledHtml();
+    QWidget* buildBrowserHtml();
+    QWidget* buildPdf();
+
+    // rules
+    void languageRule();
+    void charsetRule();
+    void fontRule();
+    void chooseFont();
+    void setGridRow(int row, const QString& name, const TWinHelpWindow& window);
+    TWinHelpWindow gridRow(int row) const;
+    int selectedRow() const;
+    void refreshSwatches();
+    void pickSwatchColor(TSwatch* swatch, int column);
+    void positionWindow();
+    void arrowPictureRule();
+    void choosePicture(QLineEdit* box, bool prior);
+    void refreshPictures();
+    void chmPreviewRule();
+    TBrowserHtmlChecks browserChecks() const;
+    void setBrowserChecks(const TBrowserHtmlChecks& checks);
+    void framesRule();
+    void javascriptRule();
+    void refreshBrowserView();
+    void setBackColor(TColor color);
+    void setEntryColor(int index, TColor color);
+    void pickBackColor();
+    void pickEntryColor(int index);
+    void pageSizeRule();
+    void orientationRule();
+    void selectCombo(QComboBox* combo, const QString& text);
+};
+
+} // namespace tess
