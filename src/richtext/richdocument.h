@@ -53,13 +53,14 @@ enum TRichProperty : int {
 };
 
 enum class TItemKind : std::uint8_t {
-    Paragraph,      ///< start of a paragraph (ParaStyle, PageBreakBefore)
+    Paragraph,      ///< start of a paragraph (ParaStyle)
     Text,           ///< a run of text (TextStyle, Text, Tag)
     Picture,        ///< a picture, or a hot picture when Tag is not empty
     Checkpoint,     ///< a named position (Text = name)
     ListMarker,     ///< the marker at the start of a list paragraph
     HorizontalLine, ///< a paragraph holding a horizontal line
     TableStart, CellStart, CellEnd, TableEnd,
+    PageBreak,      ///< the next paragraph (or line, or table) starts a new page
 };
 
 struct TPictureOptions {
@@ -76,7 +77,6 @@ struct TRichItem {
     TItemKind Kind = TItemKind::Text;
     int Depth = 0;                    ///< table nesting depth (0 = main document)
     int ParaStyle = 0;                ///< Paragraph, HorizontalLine
-    bool PageBreakBefore = false;     ///< Paragraph, HorizontalLine
     int TextStyle = 0;                ///< Text
     std::string Text;                 ///< Text; Checkpoint name; ListMarker text ("5.", bullet)
     std::string Tag;                  ///< Text, Picture
@@ -206,6 +206,7 @@ public:
 
 private:
     friend class TDocumentBuilder;
+    friend class TItemSink;
     struct Impl;
     std::shared_ptr<TStyleSheet> m_styles;
     std::unique_ptr<Impl> d;

@@ -1,0 +1,53 @@
+#pragma once
+// Lays out and draws the layer's own inline objects of a QTextDocument: list markers (the
+// numbers and bullets, numbered by this layer so every output shows the same numbers) and
+// checkpoints (invisible, zero size). One handler serves one document.
+
+#include "stylesheet.h"
+
+#include <QObject>
+#include <QString>
+#include <QTextObjectInterface>
+
+#include <memory>
+#include <unordered_map>
+
+class QTextDocument;
+
+namespace tess {
+
+inline constexpr int kMarkerObject = QTextFormat::UserObject + 1;
+inline constexpr int kCheckpointObject = QTextFormat::UserObject + 2;
+
+class TObjectHandler : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    /// Registers itself with the document's layout; the document owns it.
+    TObjectHandler(QTextDocument* document, std::shared_ptr<const TStyleSheet> styles);
+
+    QSizeF intrinsicSize(QTextDocument* doc, int posInDocument, const QTextFormat& format) override;
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int posInDocument,
+                    const QTextFormat& format) override;
+
+    /// The text of the marker at `position` ("3.", "b)", or a bullet character).
+    QString markerText(int position);
+    /// Forget the numbering (the document changed).
+    void invalidate() { m_dirty = true; }
+    /// Registers this handler with the document's current layout again (after a new layout).
+    void registerWith(QTextDocument* document);
+
+private:
+    void renumber();
+    QFont markerFont(const QTextFormat& format) const;
+
+    QTextDocument* m_document;
+    std::shared_ptr<const TStyleSheet> m_styles;
+    std::unordered_map<int, QString> m_texts;
+    bool m_dirty = true;
+};
+
+/// The text of number `n` in a marker kind (1 -> "1", "a", "A", "i", "I").
+QString formatListNumber(int n, TMarkerKind kind);
+
+} // namespace tess

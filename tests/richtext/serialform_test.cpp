@@ -1,0 +1,191 @@
+#include "richtext_fixtures.h"
+
+#include "richtext/newtopic.h"
+
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace tess {
+namespace {
+
+TEST(SerialForm, NewTopicDocuments)
+{
+    const TStringList header = newTopicHeaderRvf("Getting started");
+    ASSERT_FALSE(header.empty());
+    EXPECT_EQ(header.front(), "TessRichText 1");
+    EXPECT_EQ(header.back(), "end");
+    EXPECT_EQ(test::itemLines(header), (TStringList{"para 0", "text 1 \"Getting started\""}));
+    EXPECT_EQ(header[1], "textstyle 0 \"Normal text\" font=\"Arial\" size=10 color=#000000 charset=1");
+    EXPECT_EQ(header[2], "textstyle 1 \"Heading\" font=\"Arial\" size=10 color=#0000FF bold charset=1");
+    EXPECT_EQ(header[5], "textstyle 4 \"Jump 1\" font=\"Arial\" size=10 color=#008000 underline jump charset=1");
+    EXPECT_EQ(header[6], "textstyle 5 \"Jump 2\" font=\"Arial\" size=10 color=#008000 underline jump charset=1");
+    EXPECT_EQ(header[7], "parastyle 0 \"Paragraph Style\" align=left");
+    EXPECT_EQ(header[8], "parastyle 1 \"Centered\" align=center");
+
+    const TStringList body = newTopicBodyRvf("Getting started");
+    EXPECT_EQ(test::itemLines(body), (TStringList{"para 0", "text 0 \"Insert topic data here.\""}));
+
+    TRichDocument doc(editorStyleSheet());
+    doc.load(body);
+    EXPECT_EQ(doc.styles(), topicStyleSheet()); // the style sheet travels with the document
+    EXPECT_EQ(doc.textDocument()->toPlainText().toStdString(), "Insert topic data here.");
+}
+
+TEST(SerialForm, EveryItemKindRoundTripsExactly)
+{
+    TRichDocument doc(topicStyleSheet());
+    test::fillEveryItem(doc);
+    const TStringList saved = doc.save();
+    for (const std::string& line : saved)
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+
+    TRichDocument loaded(buildStyleSheet());
+    loaded.load(saved);
+    EXPECT_EQ(test::firstDifference(loaded.save(), saved), "");
+
+    // And once more through a third document, as a save after an edit-free open does.
+    TRichDocument again;
+    again.load(loaded.save());
+    EXPECT_EQ(test::firstDifference(again.save(), saved), "");
+}
+
+TEST(SerialForm, ItemLinesAreReadable)
+{
+    TRichDocument doc(topicStyleSheet());
+    test::fillEveryItem(doc);
+    const TStringList items = test::itemLines(doc.save());
+    auto has = [&](const std::string& prefix) {
+        for (const std::string& l : items)
+            if (l.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("para 1"));
+    EXPECT_TRUE(has("text 1 \"Title of the topic\""));
+    EXPECT_TRUE(has("text 0 \"Plain text with \\\"quotes\\\", a back\\\\slash, <markup> & tabs\\there. \""));
+    EXPECT_TRUE(has("text 4 tag=\"link\" \"Jump\""));
+    EXPECT_TRUE(has("checkpoint \"anchor one\""));
+    EXPECT_TRUE(has("text 3 \"\xC3\xBCmlaut \xE2\x82\xAC\""));
+    EXPECT_TRUE(has("picture name=\"pic.png\" spacing=2 format=png data=iVBOR"));
+    EXPECT_TRUE(has("picture name=\"photo.jpg\" width=32 height=24 format=jpeg data=/9j/"));
+    EXPECT_TRUE(has("picture name=\"hot.gif\" tag=\"http://example.com/hot\" format=gif data=R0lGOD"));
+    EXPECT_TRUE(has("picture format=bmp data=Qk"));
+    EXPECT_TRUE(has("marker list=0 level=0 start=5"));
+    EXPECT_TRUE(has("marker list=1 level=1"));
+    EXPECT_TRUE(has("hr 0 color=#FF0000 width=2"));
+    EXPECT_TRUE(has("pagebreak"));
+    EXPECT_TRUE(has("table rows=2 cols=3 border=1 bordercolor=#000080 cellborder=1 width=100% color=#FAFAD2"));
+    EXPECT_TRUE(has("cell 0 1 colspan=2"));
+    EXPECT_TRUE(has("cell 1 0 color=#00FF00 valign=top"));
+    EXPECT_TRUE(has("endtable"));
+}
+
+TEST(SerialForm, PictureKeepsOriginalBytes)
+{
+    const TPicture jpeg = test::makePicture("jpeg", 10, 10);
+    TRichDocument doc;
+    doc.addPicture(jpeg, {}, 0);
+    TRichDocument loaded;
+    loaded.load(doc.save());
+    const auto pictures = loaded.pictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].Picture->bytes(), jpeg.bytes());
+    EXPECT_EQ(pictures[0].Picture->format(), "jpeg");
+}
+
+TEST(SerialForm, EmptyDocumentAndEmptyParagraphDiffer)
+{
+    TRichDocument empty;
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_EQ(test::itemLines(empty.save()), TStringList{});
+    TRichDocument one;
+    one.addText("", 0, 0);
+    EXPECT_FALSE(one.isEmpty());
+    EXPECT_EQ(test::itemLines(one.save()), TStringList{"para 0"});
+}
+
+TEST(SerialForm, SmallEditGivesSmallDiff)
+{
+    TRichDocument doc(topicStyleSheet());
+    test::fillEveryItem(doc);
+    const TStringList before = doc.save();
+    TStringList edited = before;
+    for (std::string& l : edited)
+        if (l == "text 0 \"ten\"")
+            l = "text 0 \"ten!\"";
+    TRichDocument loaded;
+    loaded.load(edited);
+    const TStringList after = loaded.save();
+    ASSERT_EQ(after.size(), before.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        differing += after[i] != before[i];
+    EXPECT_EQ(differing, 1);
+}
+
+struct BadInput {
+    const char* name;
+    TStringList lines;
+    const char* message;
+    int line;
+};
+
+class SerialFormBadInput : public testing::TestWithParam<BadInput> {};
+
+TEST_P(SerialFormBadInput, RaisesClearError)
+{
+    const BadInput& bad = GetParam();
+    TRichDocument doc(topicStyleSheet());
+    doc.addText("kept?", 0, 0);
+    try {
+        doc.load(bad.lines);
+        FAIL() << "no error for " << bad.name;
+    } catch (const TRichTextError& e) {
+        EXPECT_NE(std::string(e.what()).find(bad.message), std::string::npos) << e.what();
+        EXPECT_EQ(e.line(), bad.line) << e.what();
+    }
+    EXPECT_TRUE(doc.isEmpty());
+    EXPECT_EQ(doc.styles(), topicStyleSheet());
+}
+
+const std::string kStyle0 = "textstyle 0 \"Normal text\" font=\"Arial\" size=10 color=#000000 charset=1";
+const std::string kPara0 = "parastyle 0 \"Paragraph Style\" align=left";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialFormBadInput,
+    testing::Values(
+        BadInput{"empty", {}, "empty", 0},
+        BadInput{"magic", {"{\\rtf1 hello}"}, "not a rich text document", 1},
+        BadInput{"newer", {"TessRichText 7", "end"}, "newer version", 1},
+        BadInput{"cut", {"TessRichText 1", kStyle0, kPara0, "para 0"}, "cut short", 4},
+        BadInput{"unknown", {"TessRichText 1", "frobnicate 3", "end"}, "unknown line", 2},
+        BadInput{"quote", {"TessRichText 1", kStyle0, kPara0, "para 0", "text 0 \"open", "end"}, "not closed", 5},
+        BadInput{"escape", {"TessRichText 1", kStyle0, kPara0, "para 0", "text 0 \"a\\q\"", "end"}, "unknown escape", 5},
+        BadInput{"style", {"TessRichText 1", kStyle0, kPara0, "para 0", "text 3 \"x\"", "end"}, "text style 3 does not exist", 5},
+        BadInput{"para", {"TessRichText 1", kStyle0, kPara0, "para 2", "end"}, "paragraph style 2 does not exist", 4},
+        BadInput{"order", {"TessRichText 1", "textstyle 1 \"x\"", "end"}, "out of order", 2},
+        BadInput{"colour", {"TessRichText 1", "textstyle 0 \"x\" color=red", "end"}, "bad colour", 2},
+        BadInput{"size", {"TessRichText 1", "textstyle 0 \"x\" size=99999999999", "end"}, "size", 2},
+        BadInput{"field", {"TessRichText 1", "textstyle 0 \"x\" sparkle=1", "end"}, "unknown field", 2},
+        BadInput{"base64", {"TessRichText 1", kStyle0, kPara0, "para 0", "picture format=png data=@@@@", "end"}, "base64", 5},
+        BadInput{"picture", {"TessRichText 1", kStyle0, kPara0, "para 0", "picture format=png data=aGVsbG8=", "end"}, "not a PNG", 5},
+        BadInput{"truncated png", {"TessRichText 1", kStyle0, kPara0, "para 0", "picture format=png data=iVBORw0KGgoAAAANSUhEUgAAAAgAAAAG", "end"}, "cannot be read", 5},
+        BadInput{"cell", {"TessRichText 1", kStyle0, kPara0, "cell 0 0", "end"}, "outside a table", 4},
+        BadInput{"cellrange", {"TessRichText 1", kStyle0, kPara0, "table rows=1 cols=1", "cell 0 4", "endtable", "end"}, "out of range", 5},
+        BadInput{"huge", {"TessRichText 1", kStyle0, kPara0, "table rows=100000 cols=100000", "endtable", "end"}, "cells", 4},
+        BadInput{"notclosed", {"TessRichText 1", kStyle0, kPara0, "table rows=1 cols=1", "cell 0 0", "end"}, "not closed", 6},
+        BadInput{"outsidecell", {"TessRichText 1", kStyle0, kPara0, "table rows=1 cols=1", "para 0", "endtable", "end"}, "must follow", 5},
+        BadInput{"merged", {"TessRichText 1", kStyle0, kPara0, "table rows=1 cols=2", "cell 0 0 colspan=2", "cell 0 1", "endtable", "end"}, "under a merged cell", 6},
+        BadInput{"marker", {"TessRichText 1", kStyle0, kPara0, "para 0", "marker list=0", "end"}, "list style 0 does not exist", 5},
+        BadInput{"after end", {"TessRichText 1", "end", "para 0"}, "after \"end\"", 3},
+        BadInput{"linebreak", {"TessRichText 1", kStyle0, kPara0, "para 0\ntext 0 \"x\"", "end"}, "line break", 4}),
+    [](const testing::TestParamInfo<BadInput>& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return n;
+    });
+
+} // namespace
+} // namespace tess
