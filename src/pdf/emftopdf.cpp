@@ -1,0 +1,81 @@
+#include "pdf/emftopdf.h"
+
+#include "pdf/emfformat.h"
+#include "pdf/tesspdf.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cmath>
+#include <exception>
+#include <filesystem>
+
+namespace tess {
+
+namespace {
+
+/// Larger files are refused rather than read into memory.
+constexpr qint64 kMaxMetafileBytes = 512LL * 1024 * 1024;
+/// Largest page side a PDF reader accepts, in points.
+constexpr double kMaxPageSide = 14400;
+
+/// Page side in points for an inclusive device-pixel extent, 0 when unusable.
+int pageSide(std::int64_t from, std::int64_t to)
+{
+    if (to < 0 || to < from)
+        return 0;
+    const double points = std::ceil(static_cast<double>(to + 1) / (96.0 / 72.0));
+    return points >= 1 && points <= kMaxPageSide ? static_cast<int>(points) : 0;
+}
+
+} // namespace
+
+std::string defaultPdfPathFor(const std::string& emfPath)
+{
+    std::filesystem::path path(emfPath);
+    path.replace_extension(".pdf");
+    return path.string();
+}
+
+int emfFileToPdf(const std::string& emfPath, const std::string& pdfPath, std::string& error)
+{
+    QFile file(QString::fromStdString(emfPath));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = "Cannot open \"" + emfPath + "\": " + file.errorString().toStdString();
+        return 1;
+    }
+    if (file.size() > kMaxMetafileBytes) {
+        error = "\"" + emfPath + "\" is too large";
+        return 1;
+    }
+    const QByteArray bytes = file.readAll();
+    const emf::Span data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (data.u32(0) != emf::EMR_HEADER || !data.fits(0, emf::header::baseSize) ||
+        data.u32(emf::header::dSignature) != emf::ENHMETA_SIGNATURE) {
+        error = "\"" + emfPath + "\" is not an enhanced metafile";
+        return 1;
+    }
+
+    try {
+        TTessPDF pdf;
+        pdf.FileName = pdfPath;
+        const int width = pageSide(data.i32(emf::header::rclBounds), data.i32(emf::header::rclBounds + 8));
+        const int height = pageSide(data.i32(emf::header::rclBounds + 4), data.i32(emf::header::rclBounds + 12));
+        if (width > 0 && height > 0) {
+            pdf.SetPageSize(TPageSize::psCustom);
+            pdf.SetPageWidth(width);
+            pdf.SetPageHeight(height);
+        }
+        pdf.Creator = "tessarin-build";
+        pdf.BeginDoc();
+        pdf.DrawMetafile(bytes);
+        pdf.EndDoc();
+    } catch (const std::exception& e) {
+        error = e.what();
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace tess

@@ -1,0 +1,406 @@
+// The metafile translator: records in, content lines out.
+
+#include "pdftesting.h"
+
+#include "pdf/emftranslator.h"
+#include "pdf/pdftext.h"
+#include "pdf/tessfont.h"
+#include "pdf/tessimage.h"
+#include "pdf/truetypefamilies.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace tess;
+using namespace tess::pdftest;
+
+namespace {
+
+/// Size of the header record EmfBuilder writes.
+constexpr int kHeader = 88;
+
+const TTrueTypeFamilies& families()
+{
+    static const TTrueTypeFamilies list;
+    return list;
+}
+
+/// One document's worth of translator state.
+struct Page {
+    std::vector<std::unique_ptr<TTessFont>> fonts;
+    std::vector<std::unique_ptr<TTessImage>> images;
+    TPointL position;
+    TPointL viewport;
+    std::vector<std::string> lines;
+
+    std::vector<std::string> translate(const QByteArray& emf)
+    {
+        lines.clear();
+        TTranslationTarget target{fonts, images, families(), 842.0, 100, position, viewport, lines};
+        translateMetafile(reinterpret_cast<const uint8_t*>(emf.constData()), size_t(emf.size()), target);
+        return lines;
+    }
+};
+
+std::string textLine(double x, double y, int font, int size, const std::string& text,
+                     double tc = 0, const std::string& colour = "0 0 0")
+{
+    return "BT " + pdf::number(x) + ' ' + pdf::number(y) + " Td /TT" + std::to_string(font) + ' ' +
+           std::to_string(size) + " Tf 1 1 1 RG " + colour + " rg " + pdf::number(tc) + " Tc (" +
+           text + ") Tj ET";
+}
+
+TEST(PdfTranslator, HeaderAndEndOnlyAddNothing)
+{
+    Page page;
+    EXPECT_TRUE(page.translate(EmfBuilder().finish()).empty());
+    EXPECT_TRUE(page.translate(QByteArray()).empty());
+    // Records without a header in front are not a metafile.
+    QByteArray noHeader = EmfBuilder().lineTo(10, 10).finish().mid(kHeader);
+    EXPECT_TRUE(page.translate(noHeader).empty());
+}
+
+TEST(PdfTranslator, LinesRectanglesAndPenStyles)
+{
+    Page page;
+    auto lines = page.translate(EmfBuilder()
+                                    .moveTo(0, 0)
+                                    .lineTo(96, 48)
+                                    .pen(1, emf::PS_DASH, 3, emf::rgb(255, 0, 0))
+                                    .select(1)
+                                    .rectangle(96, 96, 192, 144)
+                                    .pen(2, emf::PS_NULL, 1, 0)
+                                    .select(2)
+                                    .lineTo(0, 0)
+                                    .finish());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "[] 0 d 0.75 w 0 0 0 RG 0 842 m 72 806 l s");
+    EXPECT_EQ(lines[1], "[8] 0 d 2.25 w 1 0 0 RG  72 770 72 -36 re s");
+    // A clear pen still strokes, without a dash operator.
+    EXPECT_EQ(lines[2], " 0.75 w 0 0 0 RG 72 806 m 0 842 l s");
+    // The current position carries over to the next page.
+    EXPECT_EQ(page.position.x, 0);
+    lines = page.translate(EmfBuilder().lineTo(96, 0).finish());
+    EXPECT_EQ(lines[0], "[] 0 d 0.75 w 0 0 0 RG 0 842 m 72 842 l s");
+}
+
+TEST(PdfTranslator, PenStylesTable)
+{
+    const std::pair<uint32_t, std::string> cases[] = {
+        {emf::PS_SOLID, "[] 0 d "},          {emf::PS_INSIDEFRAME, "[] 0 d "},
+        {emf::PS_DASH, "[8] 0 d "},          {emf::PS_DOT, "[1 4] 0 d "},
+        {emf::PS_DASHDOT, "[8 6 1 6] 0 d "}, {emf::PS_DASHDOTDOT, "[10 14 1 4] 0 d "},
+        {emf::PS_NULL, " "},                 {emf::PS_USERSTYLE, " "},
+        {emf::PS_ALTERNATE, " "}};
+    for (const auto& [style, prefix] : cases) {
+        Page page;
+        auto lines = page.translate(EmfBuilder().pen(5, style, 0, 0).select(5).lineTo(1, 1).finish());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].substr(0, prefix.size() + 1), prefix + "0") << style;
+    }
+}
+
+TEST(PdfTranslator, ViewportOriginMovesLogicalPointsAndPersists)
+{
+    Page page;
+    auto lines = page.translate(EmfBuilder().viewport(96, 96).rectangle(0, 0, 96, 96).finish());
+    EXPECT_EQ(lines[0], "[] 0 d 0.75 w 0 0 0 RG  72 770 72 -72 re s");
+    // A page without a viewport record keeps the origin of the page before.
+    lines = page.translate(EmfBuilder().rectangle(0, 0, 96, 96).finish());
+    EXPECT_EQ(lines[0], "[] 0 d 0.75 w 0 0 0 RG  72 770 72 -72 re s");
+}
+
+TEST(PdfTranslator, FillsUseTheBrushAndStockBrushes)
+{
+    Page page;
+    auto lines = page.translate(EmfBuilder()
+                                    .bitBlt(96, 96, 191, 143)
+                                    .selectStock(emf::BLACK_BRUSH)
+                                    .bitBlt(0, 0, 0, 95)
+                                    .selectStock(emf::LTGRAY_BRUSH)
+                                    .bitBlt(0, 0, 0, 0)
+                                    .brush(3, emf::rgb(0, 0, 255))
+                                    .select(3)
+                                    .bitBlt(0, 0, 0, 0)
+                                    .selectStock(emf::DKGRAY_BRUSH)
+                                    .bitBlt(0, 0, 0, 0)
+                                    .finish());
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "1 1 1 rg 72 770 72 -36 re f");
+    // A one-pixel-wide fill keeps its pixel.
+    EXPECT_EQ(lines[1], "0 0 0 rg 0 842 0.75 -72 re f");
+    EXPECT_EQ(lines[2].substr(0, 24), "0.753 0.753 0.753 rg 0 8");
+    EXPECT_EQ(lines[3].substr(0, 8), "0 0 1 rg");
+    EXPECT_EQ(lines[4].substr(0, 24), "0.502 0.502 0.502 rg 0 8");
+}
+
+TEST(PdfTranslator, TextIsPlacedFromTheTopOfItsBounds)
+{
+    Page page;
+    auto lines = page.translate(EmfBuilder()
+                                    .font(1, -16, u"Arial")
+                                    .select(1)
+                                    .textColour(emf::rgb(255, 0, 0))
+                                    .textW(96, 192, u"A")
+                                    .finish());
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(page.fonts.size(), 1u);
+    const TTessFont& font = *page.fonts[0];
+    EXPECT_EQ(font.name(), "Arial");
+    EXPECT_TRUE(font.used('A'));
+    EXPECT_FALSE(font.used('B'));
+    // One character: no character spacing.
+    EXPECT_EQ(lines[0], textLine(72, 842 - 144 - 12 * font.baselineFactor(), 1, 12, "A", 0, "1 0 0"));
+}
+
+TEST(PdfTranslator, CharacterSpacingFromMeasuredAgainstTableWidth)
+{
+    // 13 pixels is 9.75 points, written as 10: the spacing makes up the difference.
+    Page page;
+    auto lines = page.translate(EmfBuilder().font(1, -13, u"Arial").select(1).textW(0, 0, u"mmmm").finish());
+    ASSERT_EQ(lines.size(), 1u);
+    const TTessFont& font = *page.fonts[0];
+    const double w = 4 * font.advance('m') * 13 / 1000.0;
+    const double m = 4 * std::llround(10 * font.widths()['m'] * kDeviceScale) / 1000.0;
+    const double tc = (w - m) / 4 / kDeviceScale;
+    EXPECT_LT(tc, 0);
+    EXPECT_NE(lines[0].find(" 10 Tf "), std::string::npos);
+    EXPECT_NE(lines[0].find(" rg " + pdf::number(tc) + " Tc (mmmm)"), std::string::npos) << lines[0];
+}
+
+TEST(PdfTranslator, GlyphIndexDigitsAndBlanksBecomeText)
+{
+    Page page;
+    auto lines = page.translate(EmfBuilder()
+                                    .font(1, -16, u"Arial")
+                                    .select(1)
+                                    .textW(0, 0, std::u16string{19, 20, 21})
+                                    .textW(0, 0, std::u16string{3, 28})
+                                    .textW(0, 0, u"")
+                                    .finish());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("(012) Tj"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("( 9) Tj"), std::string::npos) << lines[1];
+}
+
+TEST(PdfTranslator, UnderlineAndStrikeOutLines)
+{
+    Page page;
+    auto lines = page.translate(EmfBuilder()
+                                    .font(1, -16, u"Arial", 0, 400, false, true, true)
+                                    .select(1)
+                                    .textW(0, 0, u"Hi")
+                                    .finish());
+    ASSERT_EQ(lines.size(), 3u);
+    const TTessFont& font = *page.fonts[0];
+    const double y = 842 - 12 * font.baselineFactor();
+    const double w = (font.advance('H') + font.advance('i')) * 16 / 1000.0;
+    const double m = (std::llround(12 * font.widths()['H'] * kDeviceScale) +
+                      std::llround(12 * font.widths()['i'] * kDeviceScale)) / 1000.0;
+    EXPECT_EQ(lines[1], "0.75 w [] 0 d 0 0 0 RG 0 " + pdf::number(y - 2) + " m " +
+                            pdf::number(w * 72 / 96) + ' ' + pdf::number(y - 2) + " l S");
+    EXPECT_EQ(lines[2], "0.75 w [] 0 d 0 0 0 RG 0 " + pdf::number(y + 2) + " m " +
+                            pdf::number(m * 72 / 96) + ' ' + pdf::number(y + 2) + " l S");
+}
+
+TEST(PdfTranslator, FontsOutsideTheTrueTypeListBecomeArialExceptSymbol)
+{
+    Page page;
+    page.translate(EmfBuilder()
+                       .font(1, -16, u"No Such Face Anywhere")
+                       .select(1)
+                       .textW(0, 0, u"x")
+                       .font(2, -16, u"No Such Face Anywhere", emf::SYMBOL_CHARSET)
+                       .select(2)
+                       .textW(0, 0, u"x")
+                       .font(3, -16, u"Times New Roman", emf::DEFAULT_CHARSET, 700, true)
+                       .select(3)
+                       .textW(0, 0, u"x")
+                       .finish());
+    ASSERT_EQ(page.fonts.size(), 3u);
+    EXPECT_EQ(page.fonts[0]->name(), "Arial");
+    EXPECT_EQ(page.fonts[1]->name(), "No Such Face Anywhere");
+    EXPECT_EQ(page.fonts[1]->charset(), 2);
+    // A metric-compatible alias of an installed TrueType face keeps its name.
+    EXPECT_EQ(page.fonts[2]->name(), "Times New Roman");
+    EXPECT_EQ(page.fonts[2]->charset(), 0);
+    EXPECT_TRUE(page.fonts[2]->bold());
+    EXPECT_TRUE(page.fonts[2]->italic());
+}
+
+TEST(PdfTranslator, FontsAreSharedAcrossUnderlineButNotStyleOrCharset)
+{
+    Page page;
+    page.translate(EmfBuilder()
+                       .font(1, -16, u"Arial")
+                       .font(2, -30, u"Arial", 0, 400, false, true)
+                       .font(3, -16, u"Arial", 204)
+                       .font(4, -16, u"Arial", 0, 600)
+                       .select(1).textW(0, 0, u"a")
+                       .select(2).textW(0, 0, u"b")
+                       .select(3).textW(0, 0, u"c")
+                       .select(4).textW(0, 0, u"d")
+                       .finish());
+    ASSERT_EQ(page.fonts.size(), 3u);
+    EXPECT_TRUE(page.fonts[0]->used('a'));
+    EXPECT_TRUE(page.fonts[0]->used('b'));
+    EXPECT_EQ(page.fonts[1]->charset(), 204);
+    EXPECT_TRUE(page.fonts[2]->bold());
+}
+
+TEST(PdfTranslator, SaveAndRestoreState)
+{
+    Page page;
+    auto lines = page.translate(EmfBuilder()
+                                    .font(1, -16, u"Arial")
+                                    .font(2, -32, u"Courier New")
+                                    .select(1)
+                                    .saveDC()
+                                    .select(2)
+                                    .viewport(50, 50)
+                                    .textW(0, 0, u"a")
+                                    .restoreDC()
+                                    .textW(0, 0, u"b")
+                                    .restoreDC()  // empty stack: nothing happens
+                                    .rectangle(0, 0, 96, 96)
+                                    .finish());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("/TT1 24 Tf"), std::string::npos);
+    EXPECT_NE(lines[1].find("/TT2 12 Tf"), std::string::npos);
+    EXPECT_EQ(page.fonts[1]->name(), "Arial");
+    // The viewport origin came back too.
+    EXPECT_EQ(lines[2], "[] 0 d 0.75 w 0 0 0 RG  0 842 72 -72 re s");
+}
+
+TEST(PdfTranslator, HandleTableTakesTheFirstMatchAndDeletes)
+{
+    Page page;
+    auto lines = page.translate(EmfBuilder()
+                                    .brush(1, emf::rgb(255, 0, 0))
+                                    .brush(1, emf::rgb(0, 255, 0))
+                                    .select(1)
+                                    .bitBlt(0, 0, 0, 0)
+                                    .deleteObject(1)
+                                    .select(1)
+                                    .bitBlt(0, 0, 0, 0)
+                                    .deleteObject(1)
+                                    .deleteObject(1)
+                                    .selectStock(emf::WHITE_BRUSH)
+                                    .select(1)  // nothing left: no change
+                                    .bitBlt(0, 0, 0, 0)
+                                    .select(99)
+                                    .finish());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(0, 8), "1 0 0 rg");
+    EXPECT_EQ(lines[1].substr(0, 8), "0 1 0 rg");
+    EXPECT_EQ(lines[2].substr(0, 8), "1 1 1 rg");
+}
+
+TEST(PdfTranslator, EightBitTextAndEscapes)
+{
+    Page page;
+    auto lines = page.translate(EmfBuilder()
+                                    .textA(0, 0, std::string("a(b)\\c\0zz", 9))
+                                    .finish());
+    ASSERT_EQ(lines.size(), 1u);
+    // Stops at the zero byte; the default font is Arial.
+    EXPECT_NE(lines[0].find("(a\\(b\\)\\\\c) Tj"), std::string::npos) << lines[0];
+    EXPECT_EQ(page.fonts[0]->name(), "Arial");
+}
+
+TEST(PdfTranslator, CodePagesOfCharacterSets)
+{
+    Page page;
+    auto lines = page.translate(EmfBuilder()
+                                    .font(1, -16, u"Arial", 204)
+                                    .font(2, -16, u"Arial", 238)
+                                    .font(3, -16, u"Arial", 0)
+                                    .select(1).textW(0, 0, u"Жж")
+                                    .select(2).textW(0, 0, u"Łź")
+                                    .select(3).textW(0, 0, u"é€Ж")
+                                    .finish());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("(\xC6\xE6)"), std::string::npos);
+    EXPECT_NE(lines[1].find("(\xA3\x9F)"), std::string::npos);
+    // A character the code page lacks becomes "?".
+    EXPECT_NE(lines[2].find("(\xE9\x80?)"), std::string::npos);
+}
+
+TEST(PdfTranslator, SymbolFontsTakeTheLowByte)
+{
+    Page page;
+    auto lines = page.translate(EmfBuilder()
+                                    .font(1, -16, u"Symbol", emf::SYMBOL_CHARSET)
+                                    .select(1)
+                                    .textW(0, 0, u"\xF0B7\xF061")
+                                    .finish());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("(\xB7" "a) Tj"), std::string::npos) << lines[0];
+    bool differences = false;
+    EXPECT_EQ(page.fonts[0]->dictionary(differences),
+              "<</Type/Font/Subtype/Type1/FirstChar 32/LastChar 255/BaseFont/Symbol>>");
+}
+
+TEST(PdfTranslator, BitmapsArePlacedIntoTheirBounds)
+{
+    QImage picture(2, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(1, 0, qRgb(0, 0, 255));
+    Page page;
+    auto lines = page.translate(EmfBuilder().stretchDibits(96, 96, 191, 143, picture).finish());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "q 72 0 0 36 72 734 cm /x1 Do Q");
+    ASSERT_EQ(page.images.size(), 1u);
+    EXPECT_EQ(page.images[0]->width(), 2);
+    EXPECT_EQ(page.images[0]->height(), 1);
+    // Left to right, red then blue, whatever the encoding.
+    QImage back = QImage::fromData(QByteArray::fromStdString(page.images[0]->data()));
+    if (page.images[0]->filter() == TTessImage::Filter::DCT) {
+        EXPECT_GT(qRed(back.pixel(0, 0)), 150);
+        EXPECT_GT(qBlue(back.pixel(1, 0)), 150);
+    }
+}
+
+TEST(PdfTranslator, EllipsesAndPolygonsAreDrawn)
+{
+    Page page;
+    auto lines = page.translate(EmfBuilder()
+                                    .brush(1, emf::rgb(0, 0, 0))
+                                    .select(1)
+                                    .pen(2, emf::PS_NULL, 1, 0)
+                                    .select(2)
+                                    .ellipse(0, 0, 96, 96)
+                                    .raw(emf::EMR_POLYGON16, {0, 0, 10, 10, 3, 0, 10 << 16, 10 | (10 << 16)})
+                                    .finish());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 20), "0 0 0 rg 72 806 m 72");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 2), " f");
+    EXPECT_EQ(lines[1], "0 0 0 rg 0 842 m 0 834.5 l 7.5 834.5 l f*");
+}
+
+TEST(PdfTranslator, DamagedRecordsAreSkippedNeverReadPast)
+{
+    Page page;
+    // Text whose string lies outside the record, a font record cut short, a bitmap whose
+    // offsets point outside: all skipped; the line after them still comes through.
+    EmfBuilder b;
+    b.raw(emf::EMR_EXTTEXTOUTW, {0, 0, 10, 10, 1, 0, 0, 0, 0, 5, 1000, 0, 0, 0, 0, 0, 0});
+    b.raw(emf::EMR_EXTTEXTOUTW, {0, 0, 10, 10, 1, 0, 0, 0, 0, 0x7FFFFFFF, 76, 0, 0, 0, 0, 0, 0});
+    b.raw(emf::EMR_EXTCREATEFONTINDIRECTW, {1, -16});
+    b.raw(emf::EMR_STRETCHDIBITS, {0, 0, 10, 10, 0, 0, 0, 0, 1, 1, 80, 40, 5000, 4, 0, 0, 1, 1});
+    b.raw(emf::EMR_LINETO, {96, 96});
+    auto lines = page.translate(b.finish());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 3), "l s");
+
+    // A record whose size runs past the data ends the walk.
+    QByteArray cut = EmfBuilder().lineTo(1, 1).lineTo(2, 2).finish();
+    cut[kHeader + 4] = char(0x70);
+    EXPECT_TRUE(page.translate(cut).empty());
+    // A truncated file.
+    QByteArray whole = EmfBuilder().lineTo(1, 1).lineTo(2, 2).finish();
+    EXPECT_EQ(page.translate(whole.left(kHeader + 16 + 10)).size(), 1u);
+}
+
+} // namespace

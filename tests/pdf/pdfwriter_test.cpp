@@ -1,0 +1,249 @@
+// TTessPDF: properties, file layout, and what real PDF readers make of the output.
+
+#include "pdftesting.h"
+
+#include "pdf/emfcanvas.h"
+#include "pdf/tessfont.h"
+#include "pdf/tesspdf.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tess;
+using namespace tess::pdftest;
+
+namespace {
+
+class PdfWriter : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    /// A writer with fixed dates, writing to name in the test folder.
+    std::unique_ptr<TTessPDF> writer(const QString& name)
+    {
+        auto pdf = std::make_unique<TTessPDF>();
+        pdf->FileName = path(name).toStdString();
+        pdf->FixedDateTime = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+        return pdf;
+    }
+};
+
+TEST_F(PdfWriter, PageSizeAndOrientationRules)
+{
+    TTessPDF pdf;
+    EXPECT_EQ(pdf.PageSize(), TPageSize::psA4);
+    EXPECT_EQ(pdf.PageOrientation(), TPageOrientation::poPortrait);
+    EXPECT_EQ(pdf.PageWidthPoints(), 595);
+    EXPECT_EQ(pdf.PageHeightPoints(), 842);
+    // Read in canvas pixels at 96 per inch.
+    EXPECT_EQ(pdf.PageWidth(), 793);
+    EXPECT_EQ(pdf.PageHeight(), 1123);
+
+    pdf.SetPageSize(TPageSize::psLetter);
+    pdf.SetPageSize(TPageSize::psCustom);
+    EXPECT_EQ(pdf.PageWidthPoints(), 612);
+    EXPECT_EQ(pdf.PageHeightPoints(), 792);
+
+    pdf.SetPageSize(TPageSize::psA4);
+    pdf.SetPageOrientation(TPageOrientation::poLandscape);
+    EXPECT_EQ(pdf.PageWidthPoints(), 842);
+    EXPECT_EQ(pdf.PageHeightPoints(), 595);
+    // The orientation is not applied again when the size changes.
+    pdf.SetPageSize(TPageSize::psA4);
+    EXPECT_EQ(pdf.PageWidthPoints(), 595);
+    EXPECT_EQ(pdf.PageHeightPoints(), 842);
+    pdf.SetPageSize(TPageSize::psLegal);
+    EXPECT_EQ(pdf.PageHeightPoints(), 1008);
+
+    pdf.SetJpegQuality(0);
+    EXPECT_EQ(pdf.JpegQuality(), 1);
+    pdf.SetJpegQuality(250);
+    EXPECT_EQ(pdf.JpegQuality(), 100);
+}
+
+TEST_F(PdfWriter, SizeAndOrientationAreFixedWhileOpen)
+{
+    auto pdf = writer("open.pdf");
+    pdf->BeginDoc();
+    pdf->SetPageSize(TPageSize::psLetter);
+    pdf->SetPageOrientation(TPageOrientation::poLandscape);
+    EXPECT_EQ(pdf->PageWidthPoints(), 595);
+    EXPECT_EQ(pdf->PageHeightPoints(), 842);
+    // Width and height writes still apply, to every page.
+    pdf->SetPageWidth(300);
+    pdf->SetPageHeight(400);
+    pdf->NewPage();
+    pdf->EndDoc();
+    QByteArray file = readAll(path("open.pdf"));
+    EXPECT_EQ(file.count("/MediaBox [0 0 300 400]"), 2);
+    EXPECT_EQ(qpdfProblems(path("open.pdf")), "");
+}
+
+TEST_F(PdfWriter, EmptyPagesUncompressedLayout)
+{
+    auto pdf = writer("empty.txt");
+    pdf->Compressed = false;
+    pdf->Title = "  \t ";
+    pdf->BeginDoc();
+    EXPECT_EQ(pdf->PageNumber(), 1);
+    pdf->NewPage();
+    EXPECT_EQ(pdf->PageNumber(), 2);
+    pdf->EndDoc();
+    // The extension becomes ".pdf".
+    EXPECT_EQ(pdf->FileName, path("empty.pdf").toStdString());
+    const QByteArray file = readAll(path("empty.pdf"));
+
+    const QByteArray expectedStart =
+        "%PDF-1.2\r\n"
+        "1 0 obj<</Producer (TessPDF)/CreationDate (D:20240305140709)/ModDate (D:20240305140709)>>endobj\r\n"
+        "2 0 obj<</Length 0>>\r\nstream\r\n\r\nendstream\r\nendobj\r\n"
+        "3 0 obj<</Length 0>>\r\nstream\r\n\r\nendstream\r\nendobj\r\n"
+        "4 0 obj<</Type/Pages/Count 2/Kids [6 0 R 7 0 R ]>>endobj\r\n"
+        "5 0 obj<</ProcSet [/PDF/Text]>>endobj\r\n"
+        "6 0 obj<</Type/Page/Contents 2 0 R/Parent 4 0 R/Resources 5 0 R/MediaBox [0 0 595 842]>>endobj\r\n"
+        "7 0 obj<</Type/Page/Contents 3 0 R/Parent 4 0 R/Resources 5 0 R/MediaBox [0 0 595 842]>>endobj\r\n"
+        "8 0 obj<</Type/Catalog/Pages 4 0 R/PageMode/UseNone/PageLayout/OneColumn>>endobj\r\n";
+    ASSERT_TRUE(file.startsWith(expectedStart)) << file.toStdString();
+
+    // Cross-reference table: 20-byte entries with the real offsets.
+    const int xref = file.indexOf("xref");
+    ASSERT_GT(xref, 0);
+    EXPECT_TRUE(file.mid(xref).startsWith("xref 0 9\r\n0000000000 65535 f\r\n"));
+    const QByteArray entries = file.mid(file.indexOf("65535 f\r\n", xref) + 9, 8 * 20);
+    for (int n = 1; n <= 8; ++n) {
+        const QByteArray entry = entries.mid((n - 1) * 20, 20);
+        EXPECT_TRUE(entry.endsWith(" 00000 n\r\n")) << entry.toStdString();
+        const int offset = entry.left(10).toInt();
+        EXPECT_TRUE(file.mid(offset).startsWith(QByteArray::number(n) + " 0 obj")) << n;
+    }
+    EXPECT_TRUE(file.endsWith("trailer<</Size 9/Root 8 0 R/Info 1 0 R>>\r\nstartxref " +
+                              QByteArray::number(xref) + "\r\n%%EOF\r\n"));
+    EXPECT_EQ(qpdfProblems(path("empty.pdf")), "");
+}
+
+TEST_F(PdfWriter, InformationEntriesAreEscaped)
+{
+    auto pdf = writer("info.pdf");
+    pdf->Title = "A (b) \\ c";
+    pdf->Author = "Ann";
+    pdf->Creator = "Tessarin";
+    pdf->Keywords = "";
+    pdf->Subject = "Gr\xC3\xBC\xC3\x9F" "e";  // UTF-8
+    pdf->BeginDoc();
+    pdf->EndDoc();
+    const QByteArray file = readAll(path("info.pdf"));
+    EXPECT_TRUE(file.contains("/Title (A \\(b\\) \\\\ c)/Author (Ann)/Subject ("));
+    EXPECT_TRUE(file.contains("/Creator (Tessarin)/Producer (TessPDF)"));
+    EXPECT_FALSE(file.contains("/Keywords"));
+    EXPECT_EQ(qpdfProblems(path("info.pdf")), "");
+    const ToolResult info = runTool("pdfinfo", {path("info.pdf")});
+    EXPECT_TRUE(info.out.contains("A (b) \\ c")) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e"))) << info.out.toStdString();
+}
+
+TEST_F(PdfWriter, DrawnTextLinesAndPicturesReachEveryReader)
+{
+    auto pdf = writer("drawn.pdf");
+    pdf->Title = "Drawn";
+    pdf->BeginDoc();
+    QPainter* p = pdf->Canvas();
+    ASSERT_NE(p, nullptr);
+    p->setFont(QFont("Times New Roman", 14));
+    p->drawText(96, 96, "Hello Tessarin");
+    p->setPen(QPen(Qt::red, 2));
+    p->drawLine(96, 120, 400, 120);
+    p->drawRect(96, 140, 200, 50);
+    p->fillRect(QRect(96, 200, 1, 60), Qt::blue);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    p->drawImage(QPoint(300, 300), picture);
+    pdf->NewPage();
+    pdf->Canvas()->setFont(QFont("Courier New", 10));
+    pdf->Canvas()->drawText(96, 96, "Second page");
+    pdf->EndDoc();
+
+    const QString file = path("drawn.pdf");
+    EXPECT_EQ(qpdfProblems(file), "");
+    EXPECT_TRUE(pdfText(file, 1).contains("Hello Tessarin")) << pdfText(file, 1).toStdString();
+    EXPECT_TRUE(pdfText(file, 2).contains("Second page"));
+    const ToolResult render = runTool("pdftoppm", {"-r", "20", "-png", file, path("page")});
+    EXPECT_EQ(render.exitCode, 0) << render.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path("page-1.png")));
+    EXPECT_TRUE(QFile::exists(path("page-2.png")));
+    EXPECT_EQ(pdf->Images().size(), 1u);
+
+    // The red line and the green picture are where they were drawn (pixel 96 = 1 inch).
+    ASSERT_EQ(runTool("pdftoppm", {"-r", "96", "-f", "1", "-l", "1", "-png", file, path("big")}).exitCode, 0);
+    QImage page(path("big-1.png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(qRed(page.pixel(200, 120)), 200);
+    EXPECT_LT(qGreen(page.pixel(200, 120)), 80);
+    EXPECT_GT(qGreen(page.pixel(320, 315)), 150);
+    EXPECT_LT(qRed(page.pixel(320, 315)), 60);
+    // The one-pixel-wide blue fill is not lost.
+    EXPECT_GT(qBlue(page.pixel(96, 230)), 150);
+    EXPECT_LT(qRed(page.pixel(96, 230)), 100);
+}
+
+TEST_F(PdfWriter, CyrillicTextInCharacterSet204)
+{
+    auto pdf = writer("cyrillic.pdf");
+    pdf->BeginDoc();
+    pdf->CanvasDevice()->setCharset(204);
+    pdf->Canvas()->setFont(QFont("Arial", 12));
+    pdf->Canvas()->drawText(96, 96, QString::fromUtf8("Привет, мир"));
+    pdf->EndDoc();
+    const QString file = path("cyrillic.pdf");
+    EXPECT_EQ(qpdfProblems(file), "");
+    EXPECT_TRUE(pdf->VersionFlag());
+    const QByteArray bytes = readAll(file);
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.5\r\n"));
+    EXPECT_TRUE(bytes.contains("/uni041F")) << "capital Pe";
+    EXPECT_TRUE(pdfText(file).contains(QString::fromUtf8("Привет, мир"))) << pdfText(file).toStdString();
+}
+
+TEST_F(PdfWriter, CompressedContentStreamInflates)
+{
+    auto pdf = writer("packed.pdf");
+    pdf->BeginDoc();
+    pdf->Canvas()->drawText(100, 100, "Packed");
+    pdf->EndDoc();
+    const QByteArray file = readAll(path("packed.pdf"));
+    EXPECT_TRUE(file.contains("2 0 obj<</Filter/FlateDecode/Length "));
+    EXPECT_EQ(qpdfProblems(path("packed.pdf")), "");
+    const QByteArray qdf = uncompressedPdf(path("packed.pdf"), path("packed.qdf"));
+    EXPECT_TRUE(qdf.contains("BT ")) << qdf.toStdString();
+    EXPECT_TRUE(qdf.contains("(Packed) Tj ET"));
+    // The page canvas starts with Arial 10.
+    EXPECT_TRUE(qdf.contains("/TT1 10 Tf"));
+}
+
+TEST_F(PdfWriter, UnwritableFileRaises)
+{
+    TTessPDF pdf;
+    pdf.FileName = path("missing/folder/out.pdf").toStdString();
+    EXPECT_THROW(pdf.BeginDoc(), std::runtime_error);
+    EXPECT_FALSE(pdf.IsOpen());
+}
+
+TEST_F(PdfWriter, BeginDocAgainStartsAFreshDocument)
+{
+    auto pdf = writer("first.pdf");
+    pdf->BeginDoc();
+    pdf->Canvas()->drawText(100, 100, "One");
+    pdf->AddOutline("Mark", -1, 1, 0);
+    pdf->EndDoc();
+    pdf->FileName = path("second.pdf").toStdString();
+    pdf->BeginDoc();
+    pdf->EndDoc();
+    const QByteArray second = readAll(path("second.pdf"));
+    EXPECT_FALSE(second.contains("/Font"));
+    EXPECT_FALSE(second.contains("/Outlines"));
+    EXPECT_EQ(qpdfProblems(path("second.pdf")), "");
+}
+
+} // namespace
