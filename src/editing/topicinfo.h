@@ -28,9 +28,8 @@ enum class TTopicInfoCheck { Ok, InvalidTitle, InvalidHelpId };
 inline constexpr const char* kInvalidTopicTitle = "Invalid Topic Title.";
 inline constexpr const char* kInvalidHelpId = "Invalid Help ID";
 
-/// Leading blanks skipped, an optional sign, then the decimal digits up to the first other
-/// character; 0 without digits. Values beyond the 32-bit range saturate.
-std::int32_t readLenientInt(const QString& text);
+/// The help number box's text read as a lenient integer.
+std::int32_t helpIdOf(const TTopicInfo& info);
 
 /// A calendar day in the system's short date form; empty for "no date".
 QString formatShortDate(const tess::TDate& date);

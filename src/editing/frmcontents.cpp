@@ -1,0 +1,509 @@
+#include "frmcontents.h"
+
+#include "contentsmodel.h"
+#include "editingicons.h"
+#include "editinglanguages.h"
+#include "frminput.h"
+#include "frmtopicproperties.h"
+#include "mainwindowhooks.h"
+#include "messenger.h"
+#include "model/program.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <map>
+
+using tess::TTreeNode;
+
+namespace {
+
+/// Draws a selected entry without children in white on the highlight.
+class TContentsDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected))
+            return;
+        const auto* model = qobject_cast<const TContentsModel*>(index.model());
+        const TTreeNode* node = model ? model->node(index) : nullptr;
+        if (!node || node->hasChildren())
+            return;
+        // The look of an unselected entry does not apply to a selected one.
+        if (const auto* view = qobject_cast<const QWidget*>(parent()))
+            option->font = view->font();
+        option->palette.setColor(QPalette::HighlightedText, Qt::white);
+        option->palette.setColor(QPalette::Text, Qt::white);
+    }
+};
+
+struct TButtonDef {
+    const char* Name;
+    TEditingIcon Icon;
+    const char* Hint;  // the hint the button is created with
+    int Row;
+};
+
+const TButtonDef kButtons[] = {
+    {"NewChapter", TEditingIcon::NewChapter, "New Chapter", 0},
+    {"NewTopic", TEditingIcon::NewTopic, "New Topic", 0},
+    {"Edit", TEditingIcon::Edit, "Edit Information", 0},
+    {"Delete", TEditingIcon::Delete, "Delete", 0},
+    {"Writing", TEditingIcon::StatusWriting, "Status: Writing", 0},
+    {"Finished", TEditingIcon::StatusFinished, "Status: Finished", 0},
+    {"OutOfDate", TEditingIcon::StatusOutOfDate, "Status: Out of Date", 0},
+    {"Left", TEditingIcon::Left, "Left", 1},
+    {"Right", TEditingIcon::Right, "Right", 1},
+    {"Up", TEditingIcon::Up, "Up", 1},
+    {"Down", TEditingIcon::Down, "Down", 1},
+    {"ExpandAll", TEditingIcon::ExpandAll, "Expand All", 1},
+    {"CollapseAll", TEditingIcon::CollapseAll, "Collapse All", 1},
+};
+
+} // namespace
+
+struct TfrmContents::Ui {
+    std::unique_ptr<TContentsModel> Model;
+    QTreeView* Tree = nullptr;
+    std::map<QString, QToolButton*> Buttons;
+    TfrmInput* Input = nullptr;
+    TfrmTopicProperties* TopicProperties = nullptr;
+};
+
+TfrmContents::TfrmContents(TMainWindowHooks* hooks, QWidget* parent)
+    : QWidget(parent), m_hooks(hooks), m_messenger(&standardMessenger()), m_ui(std::make_unique<Ui>())
+{
+    setObjectName(QStringLiteral("frmContents"));
+    setWindowTitle(QStringLiteral("Contents"));
+    setWindowTag(this, kContentsWindowTag);
+    setMinimumSize(100, 100);
+    buildUi();
+    updateButtons();
+}
+
+TfrmContents::~TfrmContents()
+{
+    // The view goes before the model it shows.
+    delete m_ui->Tree;
+    m_ui->Tree = nullptr;
+}
+
+void TfrmContents::buildUi()
+{
+    m_ui->Model = std::make_unique<TContentsModel>(tess::program().Tree);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QToolBar* rows[2] = {new QToolBar(this), new QToolBar(this)};
+    for (QToolBar* row : rows) {
+        row->setIconSize(QSize(16, 16));
+        row->setFixedHeight(26);
+        layout->addWidget(row);
+    }
+
+    const std::map<QString, void (TfrmContents::*)()> actions = {
+        {QStringLiteral("NewChapter"), &TfrmContents::newChapter},
+        {QStringLiteral("NewTopic"), &TfrmContents::newTopic},
+        {QStringLiteral("Edit"), &TfrmContents::editEntry},
+        {QStringLiteral("Delete"), &TfrmContents::deleteEntry},
+        {QStringLiteral("Left"), &TfrmContents::moveLeft},
+        {QStringLiteral("Right"), &TfrmContents::moveRight},
+        {QStringLiteral("Up"), &TfrmContents::moveUp},
+        {QStringLiteral("Down"), &TfrmContents::moveDown},
+        {QStringLiteral("ExpandAll"), &TfrmContents::expandAll},
+        {QStringLiteral("CollapseAll"), &TfrmContents::collapseAll},
+    };
+    for (const TButtonDef& def : kButtons) {
+        const QString name = QString::fromLatin1(def.Name);
+        auto* button = new QToolButton(rows[def.Row]);
+        button->setObjectName(QStringLiteral("btn") + name);
+        button->setIcon(editingIcon(def.Icon));
+        button->setToolTip(QString::fromUtf8(def.Hint));
+        button->setAutoRaise(true);
+        rows[def.Row]->addWidget(button);
+        m_ui->Buttons[name] = button;
+        if (auto it = actions.find(name); it != actions.end()) {
+            const auto fn = it->second;
+            connect(button, &QToolButton::clicked, this, [this, fn] { (this->*fn)(); });
+        }
+    }
+    connect(m_ui->Buttons[QStringLiteral("Writing")], &QToolButton::clicked, this,
+            [this] { setStatus(tess::tsWriting); });
+    connect(m_ui->Buttons[QStringLiteral("Finished")], &QToolButton::clicked, this,
+            [this] { setStatus(tess::tsFinished); });
+    connect(m_ui->Buttons[QStringLiteral("OutOfDate")], &QToolButton::clicked, this,
+            [this] { setStatus(tess::tsOutOfDate); });
+
+    auto* tree = new QTreeView(this);
+    m_ui->Tree = tree;
+    tree->setObjectName(QStringLiteral("TreeView1"));
+    tree->setModel(m_ui->Model.get());
+    tree->setItemDelegate(new TContentsDelegate(tree));
+    tree->setHeaderHidden(true);
+    tree->setRootIsDecorated(false);  // no buttons and lines at the top level
+    tree->setIndentation(19);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setMouseTracking(true);  // hot tracking
+    tree->setUniformRowHeights(true);
+    tree->setToolTip(QStringLiteral("Double Click to Edit Topic"));
+    tree->header()->setStretchLastSection(true);
+    // Keep the selection visible when the tree loses the focus.
+    QPalette pal = tree->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    tree->setPalette(pal);
+    m_ui->Model->setEntryFont(tree->font());
+    layout->addWidget(tree, 1);
+
+    connect(tree, &QTreeView::expanded, this,
+            [this](const QModelIndex& i) { m_ui->Model->setOpen(m_ui->Model->node(i), true); });
+    connect(tree, &QTreeView::collapsed, this,
+            [this](const QModelIndex& i) { m_ui->Model->setOpen(m_ui->Model->node(i), false); });
+    connect(tree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { openSelectedTopic(); });
+
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (m_hooks)
+            m_hooks->showHelp(HelpContext);
+    });
+
+    m_ui->Input = new TfrmInput(this);
+    m_ui->TopicProperties = new TfrmTopicProperties(this);
+    m_ui->TopicProperties->setHooks(m_hooks);
+}
+
+// --- what the main window calls --------------------------------------------------------------
+
+void TfrmContents::reload()
+{
+    m_ui->Model->beginTreeReset();
+    m_ui->Model->endTreeReset();
+    updateButtons();
+}
+
+void TfrmContents::closeProject()
+{
+    m_ui->Model->beginTreeReset();
+    tess::program().closeProject();
+    m_ui->Model->endTreeReset();
+    updateButtons();
+}
+
+void TfrmContents::refreshIcons(bool expand)
+{
+    if (expand)
+        m_ui->Tree->expandAll();
+    // The chapter pictures follow the view's expanded state.
+    for (TTreeNode* node : tess::program().Tree.flat())
+        if (node->topic().isChapter())
+            m_ui->Model->setOpen(node, m_ui->Tree->isExpanded(m_ui->Model->indexOf(node)));
+    m_ui->Model->refreshAll();
+}
+
+void TfrmContents::updateButtons()
+{
+    const bool entries = hasEntries();
+    for (auto& [name, button] : m_ui->Buttons)
+        button->setEnabled(entries || name == QLatin1String("NewChapter") || name == QLatin1String("NewTopic"));
+}
+
+void TfrmContents::autoSize()
+{
+    const QFontMetrics metrics(m_ui->Tree->font());
+    int width = 220;
+    tess::program().Tree.forEach([&](TTreeNode& node) {
+        width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(node.text())) + 80);
+    });
+    QWidget* frame = frameWindow();
+    frame->resize(width, frame->height());
+}
+
+void TfrmContents::placeInitially(int frameClientHeight)
+{
+    QWidget* frame = frameWindow();
+    frame->setMinimumSize(100, 100);
+    frame->setGeometry(0, 0, 200, std::max(100, frameClientHeight - 80));
+}
+
+void TfrmContents::openTopicByNumber(int topicId)
+{
+    for (TTreeNode* node : tess::program().Tree.flat()) {
+        if (node->topic().TopicId == topicId) {
+            openTopic(node, false);
+            return;
+        }
+    }
+}
+
+bool TfrmContents::hasEntries() const
+{
+    return !tess::program().Tree.empty();
+}
+
+void TfrmContents::applyLanguage(const QString& language)
+{
+    const std::optional<TContentsCaptions> c = contentsCaptions(language);
+    if (!c)
+        return;
+    setWindowTitle(c->Caption);
+    const std::pair<const char*, const QString*> hints[] = {
+        {"NewChapter", &c->NewChapter}, {"NewTopic", &c->NewTopic}, {"Edit", &c->Edit},
+        {"Left", &c->Left},             {"Right", &c->Right},       {"Up", &c->Up},
+        {"Down", &c->Down},             {"ExpandAll", &c->ExpandAll},
+        {"CollapseAll", &c->CollapseAll}, {"Writing", &c->Writing}, {"Finished", &c->Finished},
+        {"OutOfDate", &c->OutOfDate},
+    };
+    for (const auto& [name, hint] : hints)
+        m_ui->Buttons[QString::fromLatin1(name)]->setToolTip(*hint);
+}
+
+void TfrmContents::setMessenger(TMessenger* messenger)
+{
+    m_messenger = messenger ? messenger : &standardMessenger();
+    m_ui->TopicProperties->setMessenger(m_messenger);
+}
+
+// --- commands --------------------------------------------------------------------------------
+
+void TfrmContents::afterTreeChange(bool expand)
+{
+    refreshIcons(expand);
+    updateButtons();
+    if (m_hooks)
+        m_hooks->refreshCommandStates();
+}
+
+void TfrmContents::newChapter()
+{
+    m_ui->Input->prepare(QStringLiteral("New Chapter"), QString());
+    if (m_ui->Input->exec() != QDialog::Accepted)
+        return;
+    const TTreePlace place = placementFor(selectedNode());
+    m_ui->Model->insertEntry(place, tess::TTopic::makeChapter(m_ui->Input->text().toStdString()));
+    afterTreeChange(true);
+}
+
+void TfrmContents::newTopic()
+{
+    tess::TProgram& prog = tess::program();
+    const tess::TDate today = tess::TDate::today();
+    TfrmTopicProperties* dialog = m_ui->TopicProperties;
+    dialog->setWindowTitle(QStringLiteral("New Topic"));
+    dialog->setInfo(newTopicInfo(prog.Tree, prog.Properties, today));
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const TTreePlace place = placementFor(selectedNode());
+    m_ui->Model->insertEntry(place, makeNewTopic(prog.Tree, dialog->info(), today));
+    afterTreeChange(true);
+}
+
+void TfrmContents::editEntry()
+{
+    TTreeNode* node = selectedNode();
+    if (!node)
+        return;
+    tess::TTopic& entry = node->topic();
+    if (entry.isChapter()) {
+        m_ui->Input->prepare(QStringLiteral("Edit Chapter"), QString::fromStdString(entry.Title));
+        if (m_ui->Input->exec() != QDialog::Accepted)
+            return;
+        entry.Title = m_ui->Input->text().toStdString();
+    } else {
+        TfrmTopicProperties* dialog = m_ui->TopicProperties;
+        dialog->setWindowTitle(QStringLiteral("Edit Topic"));
+        dialog->setInfo(topicInfoOf(entry));
+        if (dialog->exec() != QDialog::Accepted)
+            return;
+        storeTopicInfo(dialog->info(), entry);
+    }
+    m_ui->Model->entryChanged(node);
+    refreshIcons(false);
+}
+
+void TfrmContents::deleteEntry()
+{
+    TTreeNode* node = selectedNode();
+    if (!node)
+        return;
+    // No editor may outlive the record it edits: close the editors of every topic that goes.
+    if (m_hooks) {
+        std::vector<int> open;
+        for (TTreeNode* n : tess::program().Tree.flat())
+            if (node->contains(n) && n->topic().isTopic())
+                open.push_back(n->topic().TopicId);
+        for (int id : open)
+            m_hooks->closeTopicWindow(id);
+    }
+    m_ui->Model->removeEntry(node);
+    afterTreeChange(false);
+}
+
+void TfrmContents::setStatus(int status)
+{
+    TTreeNode* node = selectedNode();
+    if (!node || !node->topic().isTopic())
+        return;
+    node->topic().Status = static_cast<std::uint8_t>(status);
+    m_ui->Model->entryChanged(node);
+}
+
+namespace {
+
+void moveSelected(TfrmContents& window, TContentsModel& model, TMoveKind kind, bool keepSelection)
+{
+    TTreeNode* node = window.selectedNode();
+    if (!node)
+        return;
+    const bool moved = model.moveEntry(node, kind);
+    window.refreshIcons(true);
+    if (moved)
+        window.selectNode(keepSelection ? node : nullptr);
+}
+
+} // namespace
+
+void TfrmContents::moveLeft()
+{
+    moveSelected(*this, *m_ui->Model, TMoveKind::Left, false);
+}
+
+void TfrmContents::moveRight()
+{
+    moveSelected(*this, *m_ui->Model, TMoveKind::Right, false);
+}
+
+void TfrmContents::moveUp()
+{
+    moveSelected(*this, *m_ui->Model, TMoveKind::Up, true);
+}
+
+void TfrmContents::moveDown()
+{
+    moveSelected(*this, *m_ui->Model, TMoveKind::Down, true);
+}
+
+void TfrmContents::expandAll()
+{
+    m_ui->Tree->expandAll();
+    refreshIcons(true);
+}
+
+void TfrmContents::collapseAll()
+{
+    m_ui->Tree->collapseAll();
+    refreshIcons(false);
+}
+
+void TfrmContents::openSelectedTopic()
+{
+    if (!hasEntries())
+        return;
+    openTopic(selectedNode(), true);
+}
+
+void TfrmContents::openTopic(TTreeNode* node, bool fromTree)
+{
+    if (!node || !node->topic().isTopic() || !m_hooks)
+        return;
+    const tess::TTopic& topic = node->topic();
+    if (m_hooks->bringTopicWindowToFront(topic.TopicId))
+        return;
+    TTopicEditorSetup setup;
+    if (fromTree) {
+        // A topic opened from the tree takes the colours of its WinHelp window; a popup keeps
+        // the editor's own.
+        if (topic.Window < tess::twPopup) {
+            const tess::TWinHelpWindow& w = tess::program().Properties.hlpWindows.at(topic.Window);
+            setup.UseColours = true;
+            setup.HeaderColor = w.HeaderColor;
+            setup.TopicColor = w.TopicColor;
+        }
+    } else {
+        const TWindowPreviewColours preview = m_hooks->previewWindowColours();
+        setup.UseColours = true;
+        setup.HeaderColor = preview.HeaderColor;
+        setup.TopicColor = preview.TopicColor;
+    }
+    const bool opened = m_hooks->openTopicEditor(node, setup);
+    if (opened && fromTree)
+        m_hooks->addOpenTopic(QString::fromStdString(topic.Title), topic.TopicId);
+    m_hooks->refreshCommandStates();
+}
+
+// --- access ----------------------------------------------------------------------------------
+
+TTreeNode* TfrmContents::selectedNode() const
+{
+    const QModelIndexList selected = m_ui->Tree->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? nullptr : m_ui->Model->node(selected.first());
+}
+
+void TfrmContents::selectNode(TTreeNode* node)
+{
+    QItemSelectionModel* selection = m_ui->Tree->selectionModel();
+    if (!node) {
+        selection->clearSelection();
+        return;
+    }
+    const QModelIndex index = m_ui->Model->indexOf(node);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_ui->Tree->scrollTo(index);
+}
+
+bool TfrmContents::isExpanded(const TTreeNode* node) const
+{
+    return m_ui->Tree->isExpanded(m_ui->Model->indexOf(node));
+}
+
+QTreeView* TfrmContents::treeView() const
+{
+    return m_ui->Tree;
+}
+
+TContentsModel* TfrmContents::model() const
+{
+    return m_ui->Model.get();
+}
+
+TfrmInput* TfrmContents::inputDialog() const
+{
+    return m_ui->Input;
+}
+
+TfrmTopicProperties* TfrmContents::topicPropertiesDialog() const
+{
+    return m_ui->TopicProperties;
+}
+
+QToolButton* TfrmContents::button(const QString& name) const
+{
+    const auto it = m_ui->Buttons.find(name);
+    return it == m_ui->Buttons.end() ? nullptr : it->second;
+}
+
+void TfrmContents::closeEvent(QCloseEvent* event)
+{
+    event->ignore();  // the contents window lives for the whole run
+}
+
+QWidget* TfrmContents::frameWindow()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return sub;
+    return this;
+}

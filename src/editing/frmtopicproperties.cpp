@@ -1,0 +1,210 @@
+#include "frmtopicproperties.h"
+
+#include "mainwindowhooks.h"
+#include "messenger.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+
+const char* const kWindowNames[] = {"Main", "Win2", "Win3", "Win4", "Popup"};
+const char* const kStatusNames[] = {"Writing", "Finished", "Out of Date"};
+
+QButtonGroup* radioGroup(QGroupBox* box, const char* const* names, int count, int top, QObject* owner)
+{
+    auto* group = new QButtonGroup(owner);
+    for (int i = 0; i < count; ++i) {
+        auto* radio = new QRadioButton(QString::fromUtf8(names[i]), box);
+        radio->setGeometry(10, top + i * 19, box->width() - 16, 18);
+        group->addButton(radio, i);
+    }
+    return group;
+}
+
+QLabel* dateLabel(QWidget* parent, const QRect& geometry)
+{
+    auto* label = new QLabel(parent);
+    label->setGeometry(geometry);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(pal);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setIndent(3);
+    return label;
+}
+
+} // namespace
+
+TfrmTopicProperties::TfrmTopicProperties(QWidget* parent)
+    : QDialog(parent), m_messenger(&standardMessenger())
+{
+    setObjectName(QStringLiteral("frmTopicInfo"));
+    setWindowTitle(QStringLiteral("Topic Information"));
+    setModal(true);
+    setFixedSize(409, 263);  // fixed dialog border
+
+    auto* lblTitle = new QLabel(QStringLiteral("Topic Title"), this);
+    lblTitle->setGeometry(12, 10, 200, 16);
+    m_edTitle = new QLineEdit(this);
+    m_edTitle->setObjectName(QStringLiteral("edTitle"));
+    m_edTitle->setGeometry(12, 27, 385, 22);
+    lblTitle->setBuddy(m_edTitle);
+
+    auto* lblIDH = new QLabel(QStringLiteral("HelpContext"), this);
+    lblIDH->setGeometry(12, 56, 120, 16);
+    m_edIDH = new QLineEdit(QStringLiteral("1"), this);
+    m_edIDH->setObjectName(QStringLiteral("edIDH"));
+    m_edIDH->setGeometry(12, 73, 90, 22);
+    m_edIDH->setMaxLength(16);
+    lblIDH->setBuddy(m_edIDH);
+    auto* note = new QLabel(QStringLiteral("Generate it automatically from the Properties."), this);
+    note->setGeometry(110, 73, 290, 22);
+    QPalette notePalette = note->palette();
+    notePalette.setColor(QPalette::WindowText, QColor(0, 0, 128));  // navy
+    note->setPalette(notePalette);
+
+    auto* boxWindow = new QGroupBox(QStringLiteral(" Window Type "), this);
+    boxWindow->setGeometry(12, 104, 120, 118);
+    m_rgWindowType = radioGroup(boxWindow, kWindowNames, 5, 20, this);
+    auto* boxStatus = new QGroupBox(QStringLiteral(" Writing Status "), this);
+    boxStatus->setGeometry(140, 104, 120, 118);
+    m_rgStatus = radioGroup(boxStatus, kStatusNames, 3, 20, this);
+
+    m_cbShowHeader = new QCheckBox(QStringLiteral("Show Header"), this);
+    m_cbShowHeader->setObjectName(QStringLiteral("cbShowHeader"));
+    m_cbShowHeader->setGeometry(270, 106, 130, 20);
+    m_cbShowHeader->setChecked(true);
+    m_cbRightToLeft = new QCheckBox(QStringLiteral("Right To Left"), this);
+    m_cbRightToLeft->setObjectName(QStringLiteral("cbRightToLeft"));
+    m_cbRightToLeft->setGeometry(270, 128, 130, 20);
+
+    auto* boxDate = new QGroupBox(QStringLiteral(" Date "), this);
+    boxDate->setGeometry(270, 152, 127, 70);
+    auto* lblCreated = new QLabel(QStringLiteral("Created"), boxDate);
+    lblCreated->setGeometry(6, 20, 50, 18);
+    m_lblCreated = dateLabel(boxDate, QRect(56, 20, 64, 18));
+    auto* lblModified = new QLabel(QStringLiteral("Modified"), boxDate);
+    lblModified->setGeometry(6, 44, 50, 18);
+    m_lblModified = dateLabel(boxDate, QRect(56, 44, 64, 18));
+
+    m_btnHelp = new QPushButton(QStringLiteral("&Help"), this);
+    m_btnHelp->setGeometry(12, 230, 75, 25);
+    m_btnHelp->setAutoDefault(false);
+    m_btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    m_btnOk->setGeometry(240, 230, 75, 25);
+    m_btnOk->setDefault(true);
+    m_btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_btnCancel->setGeometry(322, 230, 75, 25);
+    m_btnCancel->setAutoDefault(false);
+
+    windowButton(0)->setChecked(true);
+    statusButton(0)->setChecked(true);
+
+    connect(m_rgWindowType, &QButtonGroup::idClicked, this, [this](int) { applyWindowTypeRule(); });
+    connect(m_btnOk, &QPushButton::clicked, this, &TfrmTopicProperties::btnOkClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_btnHelp, &QPushButton::clicked, this, [this] {
+        if (m_hooks)
+            m_hooks->showHelp(HelpContext);
+    });
+
+    setTabOrder(m_edTitle, m_edIDH);
+}
+
+TfrmTopicProperties::~TfrmTopicProperties() = default;
+
+QRadioButton* TfrmTopicProperties::windowButton(int window) const
+{
+    return qobject_cast<QRadioButton*>(m_rgWindowType->button(window));
+}
+
+QRadioButton* TfrmTopicProperties::statusButton(int status) const
+{
+    return qobject_cast<QRadioButton*>(m_rgStatus->button(status));
+}
+
+void TfrmTopicProperties::setInfo(const TTopicInfo& info)
+{
+    if (QRadioButton* b = windowButton(info.Window))
+        b->setChecked(true);
+    if (QRadioButton* b = statusButton(info.Status))
+        b->setChecked(true);
+    m_edTitle->setText(info.Title);
+    m_edIDH->setText(info.HelpIdText);
+    m_cbShowHeader->setChecked(info.ShowHeader);
+    m_cbRightToLeft->setChecked(info.RightToLeft);
+    m_lblCreated->setText(info.Created);
+    m_lblModified->setText(info.Modified);
+    applyWindowTypeRule();
+}
+
+TTopicInfo TfrmTopicProperties::info() const
+{
+    TTopicInfo info;
+    info.Window = std::max(0, m_rgWindowType->checkedId());
+    info.Status = std::max(0, m_rgStatus->checkedId());
+    info.Title = m_edTitle->text();
+    info.HelpIdText = m_edIDH->text();
+    info.ShowHeader = m_cbShowHeader->isChecked();
+    info.RightToLeft = m_cbRightToLeft->isChecked();
+    info.Created = m_lblCreated->text();
+    info.Modified = m_lblModified->text();
+    return info;
+}
+
+void TfrmTopicProperties::setMessenger(TMessenger* messenger)
+{
+    m_messenger = messenger ? messenger : &standardMessenger();
+}
+
+void TfrmTopicProperties::btnOkClick()
+{
+    switch (checkTopicInfo(info())) {
+    case TTopicInfoCheck::InvalidTitle:
+        m_messenger->showMessage(this, QString::fromUtf8(kInvalidTopicTitle));
+        m_edTitle->setFocus();
+        return;
+    case TTopicInfoCheck::InvalidHelpId:
+        m_messenger->showMessage(this, QString::fromUtf8(kInvalidHelpId));
+        m_edIDH->setFocus();
+        return;
+    case TTopicInfoCheck::Ok:
+        accept();
+        return;
+    }
+}
+
+void TfrmTopicProperties::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    applyWindowTypeRule();
+    m_edTitle->setFocus();
+}
+
+void TfrmTopicProperties::applyWindowTypeRule()
+{
+    // A popup never shows a header: the box is cleared and locked. Other kinds unlock it
+    // without changing its state.
+    if (m_rgWindowType->checkedId() == tess::twPopup) {
+        m_cbShowHeader->setChecked(false);
+        m_cbShowHeader->setEnabled(false);
+    } else {
+        m_cbShowHeader->setEnabled(true);
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+// Shared pieces of the editing window tests: a main window stand-in that records what the
+// windows ask of it, a messenger that records messages, and a way to answer a modal dialog.
+
+#include "editing/mainwindowhooks.h"
+#include "editing/messenger.h"
+#include "model/program.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TRecordingHooks : public TMainWindowHooks {
+public:
+    struct Opened {
+        int TopicId;
+        TTopicEditorSetup Setup;
+    };
+
+    int Refreshes = 0;
+    QSet<int> OpenWindows;             ///< tags that "have" a window
+    std::vector<int> BroughtToFront;
+    std::vector<std::pair<QString, int>> OpenTopicEntries;
+    std::vector<Opened> Editors;
+    std::vector<int> Closed;
+    std::vector<int> HelpRequests;
+    TWindowPreviewColours Preview{0x00112233, 0x00445566};
+    QString OpenCaption = QStringLiteral("&Open...");
+    QMdiArea Area;
+
+    void refreshCommandStates() override { ++Refreshes; }
+    bool bringTopicWindowToFront(int topicId) override
+    {
+        if (!OpenWindows.contains(topicId))
+            return false;
+        BroughtToFront.push_back(topicId);
+        return true;
+    }
+    void addOpenTopic(const QString& title, int topicId) override { OpenTopicEntries.emplace_back(title, topicId); }
+    void removeOpenTopic(int) override {}
+    QMdiArea* mdiArea() override { return &Area; }
+    bool openTopicEditor(tess::TTreeNode* node, const TTopicEditorSetup& setup) override
+    {
+        Editors.push_back({node->topic().TopicId, setup});
+        OpenWindows.insert(node->topic().TopicId);
+        return true;
+    }
+    void closeTopicWindow(int topicId) override
+    {
+        if (OpenWindows.remove(topicId))
+            Closed.push_back(topicId);
+    }
+    TWindowPreviewColours previewWindowColours() override { return Preview; }
+    QString openCommandCaption() override { return OpenCaption; }
+    void showHelp(int context) override { HelpRequests.push_back(context); }
+};
+
+class TRecordingMessenger : public TMessenger {
+public:
+    QStringList Messages;
+    void showMessage(QWidget*, const QString& text) override { Messages << text; }
+};
+
+/// Runs `answer` on the next modal dialog once it is shown (call before the command that
+/// opens it).
+template <class Dialog>
+void answerNextModal(std::function<void(Dialog*)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(dialog);
+        }
+    });
+    timer->start();
+}
+
+/// A fresh, empty project in tess::program() with the settings of a new project.
+inline void resetProgram()
+{
+    tess::program().closeProject();
+}

@@ -1,0 +1,521 @@
+// The contents window driven as a user drives it: tool bar buttons, the input dialog, the
+// topic dialog, double clicks, moves with the selection, drawing, languages and auto-size.
+
+#include "editing/contentsmodel.h"
+#include "editing/frmcontents.h"
+#include "editing/frminput.h"
+#include "editing/frmtopicproperties.h"
+#include "editingtesthelpers.h"
+#include "treeshape.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using tess::program;
+
+namespace {
+
+const QStringList kEntryButtons = {"Edit", "Delete", "Writing", "Finished", "OutOfDate", "Left",
+                                   "Right", "Up", "Down", "ExpandAll", "CollapseAll"};
+
+void answerInput(const QString& text, bool ok)
+{
+    answerNextModal<TfrmInput>([text, ok](TfrmInput* dialog) {
+        QCOMPARE(QApplication::focusWidget(), dialog->field());
+        dialog->field()->setText(text);
+        ok ? dialog->accept() : dialog->reject();
+    });
+}
+
+} // namespace
+
+class TestContentsWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void buttonsFollowEntries();
+    void newChapterPlacement();
+    void newChapterCancelAndEmptyTitle();
+    void newTopicFromDialog();
+    void newTopicCancel();
+    void newPopupTopicHasNoHeader();
+    void editChapterAndTopic();
+    void deleteChapterReleasesSubtree();
+    void statusButtons();
+    void moveButtonsAndSelection();
+    void iconsFollowExpansion();
+    void drawingColours();
+    void openFromTree();
+    void openByNumber();
+    void autoSize();
+    void languageSwitch();
+    void refusesToClose();
+    void screenshot();
+
+private:
+    void build(const QString& shape);
+    void select(const QString& title);
+    void click(const QString& button);
+
+    std::unique_ptr<TRecordingHooks> m_hooks;
+    std::unique_ptr<TfrmContents> m_window;
+    TRecordingMessenger m_messages;
+};
+
+void TestContentsWindow::init()
+{
+    resetProgram();
+    m_hooks = std::make_unique<TRecordingHooks>();
+    m_window = std::make_unique<TfrmContents>(m_hooks.get());
+    m_window->setMessenger(&m_messages);
+    m_window->resize(260, 400);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestContentsWindow::cleanup()
+{
+    m_window.reset();
+    m_hooks.reset();
+    m_messages.Messages.clear();
+    resetProgram();
+}
+
+void TestContentsWindow::build(const QString& shape)
+{
+    m_window->closeProject();
+    buildTree(program().Tree, shape);
+    m_window->reload();
+    m_window->refreshIcons(true);
+}
+
+void TestContentsWindow::select(const QString& title)
+{
+    m_window->selectNode(findEntry(program().Tree, title));
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, title));
+}
+
+void TestContentsWindow::click(const QString& button)
+{
+    QToolButton* b = m_window->button(button);
+    QVERIFY2(b, qPrintable(button));
+    QVERIFY2(b->isEnabled(), qPrintable(button));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void TestContentsWindow::buttonsFollowEntries()
+{
+    for (const QString& name : kEntryButtons)
+        QVERIFY2(!m_window->button(name)->isEnabled(), qPrintable(name));
+    QVERIFY(m_window->button("NewChapter")->isEnabled());
+    QVERIFY(m_window->button("NewTopic")->isEnabled());
+    QVERIFY(!m_window->hasEntries());
+
+    answerInput(QStringLiteral("First"), true);
+    click(QStringLiteral("NewChapter"));
+    QVERIFY(m_window->hasEntries());
+    for (const QString& name : kEntryButtons)
+        QVERIFY2(m_window->button(name)->isEnabled(), qPrintable(name));
+    QVERIFY(m_hooks->Refreshes > 0);
+}
+
+void TestContentsWindow::newChapterPlacement()
+{
+    build(QStringLiteral("A(t1),t2"));
+    answerInput(QStringLiteral("n1"), true);
+    click(QStringLiteral("NewChapter"));  // nothing selected: end of the top level
+    select(QStringLiteral("A"));
+    answerInput(QStringLiteral("n2"), true);
+    click(QStringLiteral("NewChapter"));  // chapter selected: its last child
+    select(QStringLiteral("t1"));
+    answerInput(QStringLiteral("n3"), true);
+    click(QStringLiteral("NewChapter"));  // topic in A selected: A's last child too
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(t1,n2,n3),t2,n1"));
+    QVERIFY(m_window->isExpanded(findEntry(program().Tree, QStringLiteral("A"))));
+    QVERIFY(!program().ProjectModified);
+}
+
+void TestContentsWindow::newChapterCancelAndEmptyTitle()
+{
+    answerInput(QStringLiteral("ignored"), false);
+    m_window->newChapter();
+    QVERIFY(program().Tree.empty());
+    answerNextModal<TfrmInput>([](TfrmInput* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("New Chapter"));
+        QCOMPARE(dialog->text(), QString());
+        dialog->accept();
+    });
+    m_window->newChapter();
+    QCOMPARE(program().Tree.count(), 1);
+    QVERIFY(program().Tree.topLevel(0)->topic().isChapter());
+    QCOMPARE(program().Tree.topLevel(0)->topic().Title, std::string());
+}
+
+void TestContentsWindow::newTopicFromDialog()
+{
+    program().Properties.genGenerateID = true;
+    answerNextModal<TfrmTopicProperties>([](TfrmTopicProperties* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("New Topic"));
+        QCOMPARE(dialog->helpIdBox()->text(), QStringLiteral("1"));  // proposed, no topics yet
+        QVERIFY(dialog->windowButton(0)->isChecked());
+        QVERIFY(dialog->statusButton(0)->isChecked());
+        QVERIFY(dialog->showHeaderBox()->isChecked());
+        QVERIFY(!dialog->rightToLeftBox()->isChecked());
+        QVERIFY(!dialog->createdLabel()->text().isEmpty());
+        QVERIFY(dialog->modifiedLabel()->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), dialog->titleBox());
+        QTest::keyClicks(dialog->titleBox(), QStringLiteral("Getting started"));
+        QTest::mouseClick(dialog->windowButton(3), Qt::LeftButton);
+        QTest::mouseClick(dialog->statusButton(1), Qt::LeftButton);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    click(QStringLiteral("NewTopic"));
+    QCOMPARE(program().Tree.count(), 1);
+    const tess::TTopic& topic = program().Tree.topLevel(0)->topic();
+    QCOMPARE(topic.TopicId, 1);
+    QCOMPARE(topic.HelpId, 1);
+    QCOMPARE(topic.Window, std::uint8_t(3));
+    QCOMPARE(topic.Status, std::uint8_t(1));
+    QCOMPARE(topic.Title, std::string("Getting started"));
+    QVERIFY(topic.HasHeader);
+    QCOMPARE(topic.Created, tess::TDate::today());
+    QCOMPARE(topic.Modified, tess::TDate::today());
+
+    // The second topic is proposed the next help number and gets the next TopicId.
+    answerNextModal<TfrmTopicProperties>([](TfrmTopicProperties* dialog) {
+        QCOMPARE(dialog->helpIdBox()->text(), QStringLiteral("2"));
+        dialog->titleBox()->setText(QStringLiteral("Second"));
+        dialog->btnOkClick();
+    });
+    m_window->newTopic();
+    QCOMPARE(program().Tree.topLevel(1)->topic().TopicId, 2);
+}
+
+void TestContentsWindow::newTopicCancel()
+{
+    program().Properties.genGenerateID = false;
+    answerNextModal<TfrmTopicProperties>([](TfrmTopicProperties* dialog) {
+        QCOMPARE(dialog->helpIdBox()->text(), QString());  // nothing proposed
+        dialog->titleBox()->setText(QStringLiteral("Never"));
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    });
+    m_window->newTopic();
+    QVERIFY(program().Tree.empty());
+}
+
+void TestContentsWindow::newPopupTopicHasNoHeader()
+{
+    build(QStringLiteral("A(t1)"));
+    select(QStringLiteral("t1"));
+    answerNextModal<TfrmTopicProperties>([this](TfrmTopicProperties* dialog) {
+        dialog->titleBox()->setText(QStringLiteral("pop"));
+        dialog->helpIdBox()->setText(QStringLiteral("9"));
+        // The dialog refuses a blank title first, then accepts.
+        dialog->titleBox()->setText(QStringLiteral("   "));
+        dialog->btnOkClick();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(m_messages.Messages, QStringList{"Invalid Topic Title."});
+        dialog->titleBox()->setText(QStringLiteral("pop"));
+        QTest::mouseClick(dialog->windowButton(4), Qt::LeftButton);
+        QVERIFY(!dialog->showHeaderBox()->isChecked());
+        dialog->btnOkClick();
+    });
+    m_window->newTopic();
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(t1,pop)"));
+    const tess::TTopic& pop = findEntry(program().Tree, QStringLiteral("pop"))->topic();
+    QCOMPARE(pop.Window, std::uint8_t(tess::twPopup));
+    QVERIFY(!pop.HasHeader);
+    QCOMPARE(pop.TopicId, 2);
+}
+
+void TestContentsWindow::editChapterAndTopic()
+{
+    build(QStringLiteral("A(t1)"));
+    m_window->editEntry();  // nothing selected: nothing happens
+    select(QStringLiteral("A"));
+    answerNextModal<TfrmInput>([](TfrmInput* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Chapter"));
+        QCOMPARE(dialog->text(), QStringLiteral("A"));
+        dialog->field()->setText(QStringLiteral("Renamed"));
+        dialog->accept();
+    });
+    click(QStringLiteral("Edit"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("Renamed(t1)"));
+    QCOMPARE(m_window->model()->data(m_window->model()->indexOf(program().Tree.topLevel(0))).toString(),
+             QStringLiteral("Renamed"));
+
+    tess::TTreeNode* t1 = findEntry(program().Tree, QStringLiteral("t1"));
+    t1->topic().HelpId = 44;
+    t1->topic().HasHeader = true;
+    t1->topic().Created = {1, 2, 2003};
+    t1->topic().Modified = {4, 5, 2006};
+    select(QStringLiteral("t1"));
+    answerNextModal<TfrmTopicProperties>([](TfrmTopicProperties* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Topic"));
+        QCOMPARE(dialog->titleBox()->text(), QStringLiteral("t1"));
+        QCOMPARE(dialog->helpIdBox()->text(), QStringLiteral("44"));
+        QVERIFY(dialog->showHeaderBox()->isChecked());
+        dialog->titleBox()->setText(QStringLiteral("  topic one"));
+        dialog->helpIdBox()->setText(QStringLiteral("45x"));
+        QTest::mouseClick(dialog->statusButton(2), Qt::LeftButton);
+        dialog->btnOkClick();
+    });
+    click(QStringLiteral("Edit"));
+    QCOMPARE(t1->topic().Title, std::string("  topic one"));
+    QCOMPARE(t1->topic().HelpId, 45);
+    QCOMPARE(t1->topic().Status, std::uint8_t(2));
+    QCOMPARE(t1->topic().Modified, (tess::TDate{4, 5, 2006}));  // not changed by Edit
+    QCOMPARE(t1->topic().TopicId, 1);
+}
+
+void TestContentsWindow::deleteChapterReleasesSubtree()
+{
+    build(QStringLiteral("A(t1,B(t2,C(t3))),t4"));
+    m_hooks->OpenWindows = {2, 4};
+    select(QStringLiteral("A"));
+    click(QStringLiteral("Delete"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("t4"));
+    QCOMPARE(m_hooks->Closed, std::vector<int>{2});  // the editor below A closed first
+    select(QStringLiteral("t4"));
+    click(QStringLiteral("Delete"));
+    QVERIFY(program().Tree.empty());
+    for (const QString& name : kEntryButtons)
+        QVERIFY2(!m_window->button(name)->isEnabled(), qPrintable(name));
+    m_window->deleteEntry();  // nothing selected, nothing left: no effect
+    // The next new topic reuses the freed number.
+    answerNextModal<TfrmTopicProperties>([](TfrmTopicProperties* dialog) {
+        dialog->titleBox()->setText(QStringLiteral("again"));
+        dialog->helpIdBox()->setText(QStringLiteral("1"));
+        dialog->btnOkClick();
+    });
+    m_window->newTopic();
+    QCOMPARE(program().Tree.topLevel(0)->topic().TopicId, 1);
+}
+
+void TestContentsWindow::statusButtons()
+{
+    build(QStringLiteral("A(t1)"));
+    select(QStringLiteral("t1"));
+    click(QStringLiteral("OutOfDate"));
+    QCOMPARE(findEntry(program().Tree, "t1")->topic().Status, std::uint8_t(2));
+    click(QStringLiteral("Finished"));
+    QCOMPARE(findEntry(program().Tree, "t1")->topic().Status, std::uint8_t(1));
+    click(QStringLiteral("Writing"));
+    QCOMPARE(findEntry(program().Tree, "t1")->topic().Status, std::uint8_t(0));
+    select(QStringLiteral("A"));
+    click(QStringLiteral("OutOfDate"));  // chapters are left alone
+    QCOMPARE(findEntry(program().Tree, "A")->topic().Status, std::uint8_t(0));
+}
+
+void TestContentsWindow::moveButtonsAndSelection()
+{
+    build(QStringLiteral("A(a1,C(x),a3),B,t"));
+    select(QStringLiteral("a3"));
+    click(QStringLiteral("Up"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,a3,C(x)),B,t"));
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
+    click(QStringLiteral("Down"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x),a3),B,t"));
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
+    click(QStringLiteral("Down"));  // last child: nothing moves, selection stays
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x),a3),B,t"));
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
+
+    click(QStringLiteral("Right"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x,a3)),B,t"));
+    QCOMPARE(m_window->selectedNode(), nullptr);
+    select(QStringLiteral("a3"));
+    click(QStringLiteral("Left"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x),a3),B,t"));
+    QCOMPARE(m_window->selectedNode(), nullptr);
+
+    // The view follows the tree: every entry sits where the model says, chapters expanded.
+    for (tess::TTreeNode* n : program().Tree.flat()) {
+        const QModelIndex i = m_window->model()->indexOf(n);
+        QCOMPARE(m_window->model()->node(i), n);
+        QCOMPARE(m_window->model()->parent(i), m_window->model()->indexOf(n->parent()));
+        if (n->hasChildren())
+            QVERIFY(m_window->isExpanded(n));
+    }
+
+    select(QStringLiteral("A"));
+    click(QStringLiteral("Down"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("B,A(a1,C(x),a3),t"));
+    QCOMPARE(m_window->model()->rowCount(m_window->model()->indexOf(findEntry(program().Tree, "A"))), 3);
+}
+
+void TestContentsWindow::iconsFollowExpansion()
+{
+    build(QStringLiteral("A(t1),E"));
+    TContentsModel* model = m_window->model();
+    tess::TTreeNode* a = findEntry(program().Tree, "A");
+    tess::TTreeNode* e = findEntry(program().Tree, "E");
+    QCOMPARE(model->picture(a), int(TContentsModel::OpenChapter));
+    QCOMPARE(model->picture(e), int(TContentsModel::ClosedChapter));  // nothing to open
+    QCOMPARE(model->picture(findEntry(program().Tree, "t1")), int(TContentsModel::Topic));
+    click(QStringLiteral("CollapseAll"));
+    QVERIFY(!m_window->isExpanded(a));
+    QCOMPARE(model->picture(a), int(TContentsModel::ClosedChapter));
+    click(QStringLiteral("ExpandAll"));
+    QVERIFY(m_window->isExpanded(a));
+    QCOMPARE(model->picture(a), int(TContentsModel::OpenChapter));
+}
+
+void TestContentsWindow::drawingColours()
+{
+    build(QStringLiteral("A(t1),t2,E"));
+    TContentsModel* model = m_window->model();
+    tess::TTreeNode* t1 = findEntry(program().Tree, "t1");
+    t1->topic().Status = tess::tsOutOfDate;
+    const QModelIndex i = model->indexOf(t1);
+    QCOMPARE(model->data(i, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QFont font = model->data(i, Qt::FontRole).value<QFont>();
+    QVERIFY(font.bold());
+    QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
+    t1->topic().Window = tess::twPopup;
+    QCOMPARE(model->data(i, Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
+    QVERIFY(!model->data(i, Qt::FontRole).value<QFont>().bold());
+    // An entry with children is drawn normally; an empty chapter black.
+    QVERIFY(!model->data(model->indexOf(findEntry(program().Tree, "A")), Qt::ForegroundRole).isValid());
+    QCOMPARE(model->data(model->indexOf(findEntry(program().Tree, "E")), Qt::ForegroundRole).value<QColor>(),
+             QColor(Qt::black));
+}
+
+void TestContentsWindow::openFromTree()
+{
+    build(QStringLiteral("A(t1,t2),t3"));
+    program().Properties.hlpWindows[2].HeaderColor = 0x00010203;
+    program().Properties.hlpWindows[2].TopicColor = 0x00040506;
+    findEntry(program().Tree, "t1")->topic().Window = tess::twWin3;
+    findEntry(program().Tree, "t2")->topic().Window = tess::twPopup;
+
+    // Double click on a chapter opens nothing.
+    QTreeView* view = m_window->treeView();
+    select(QStringLiteral("A"));
+    m_window->openSelectedTopic();
+    QVERIFY(m_hooks->Editors.empty());
+
+    const QRect r1 = view->visualRect(m_window->model()->indexOf(findEntry(program().Tree, "t1")));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r1.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r1.center());
+    QCOMPARE(m_hooks->Editors.size(), std::size_t(1));
+    QCOMPARE(m_hooks->Editors[0].TopicId, 1);
+    QVERIFY(m_hooks->Editors[0].Setup.UseColours);
+    QCOMPARE(m_hooks->Editors[0].Setup.HeaderColor, 0x00010203);
+    QCOMPARE(m_hooks->Editors[0].Setup.TopicColor, 0x00040506);
+    QCOMPARE(m_hooks->OpenTopicEntries.size(), std::size_t(1));
+    QCOMPARE(m_hooks->OpenTopicEntries[0], (std::pair<QString, int>(QStringLiteral("t1"), 1)));
+
+    // Opening it again brings the open editor to the front.
+    m_window->openSelectedTopic();
+    QCOMPARE(m_hooks->Editors.size(), std::size_t(1));
+    QCOMPARE(m_hooks->BroughtToFront, std::vector<int>{1});
+
+    // A popup keeps the editor's own colours.
+    select(QStringLiteral("t2"));
+    m_window->openSelectedTopic();
+    QCOMPARE(m_hooks->Editors.size(), std::size_t(2));
+    QVERIFY(!m_hooks->Editors[1].Setup.UseColours);
+}
+
+void TestContentsWindow::openByNumber()
+{
+    build(QStringLiteral("A(t1),t2"));
+    m_window->openTopicByNumber(0);   // chapters carry no number: nothing opens
+    m_window->openTopicByNumber(99);  // unknown
+    QVERIFY(m_hooks->Editors.empty());
+    m_window->openTopicByNumber(2);
+    QCOMPARE(m_hooks->Editors.size(), std::size_t(1));
+    QCOMPARE(m_hooks->Editors[0].TopicId, 2);
+    // By number: the preview's colours, and no open-topic entry.
+    QCOMPARE(m_hooks->Editors[0].Setup.HeaderColor, m_hooks->Preview.HeaderColor);
+    QCOMPARE(m_hooks->Editors[0].Setup.TopicColor, m_hooks->Preview.TopicColor);
+    QVERIFY(m_hooks->OpenTopicEntries.empty());
+    m_window->openTopicByNumber(2);
+    QCOMPARE(m_hooks->BroughtToFront, std::vector<int>{2});
+}
+
+void TestContentsWindow::autoSize()
+{
+    build(QStringLiteral("t1"));
+    m_window->autoSize();
+    QCOMPARE(m_window->width(), 220);
+    const QString longTitle(60, QLatin1Char('w'));
+    program().Tree.topLevel(0)->topic().Title = longTitle.toStdString();
+    m_window->autoSize();
+    QCOMPARE(m_window->width(),
+             QFontMetrics(m_window->treeView()->font()).horizontalAdvance(longTitle) + 80);
+
+    // Inside a frame window the frame is sized and placed.
+    TRecordingHooks hooks;
+    auto* contents = new TfrmContents(&hooks);
+    QMdiSubWindow* sub = hooks.Area.addSubWindow(contents);
+    contents->placeInitially(600);
+    QCOMPARE(sub->geometry(), QRect(0, 0, 200, 520));
+    contents->placeInitially(150);
+    QCOMPARE(sub->height(), 100);
+    contents->autoSize();
+    QVERIFY(sub->width() > 220);
+}
+
+void TestContentsWindow::languageSwitch()
+{
+    m_window->applyLanguage(QStringLiteral("Russian"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Содержание"));
+    QCOMPARE(m_window->button("NewChapter")->toolTip(), QStringLiteral("Новая Глава"));
+    QCOMPARE(m_window->button("Up")->toolTip(), QStringLiteral("Вверх по"));
+    QCOMPARE(m_window->button("OutOfDate")->toolTip(), QStringLiteral("Из даты"));
+    QCOMPARE(m_window->button("Delete")->toolTip(), QStringLiteral("Delete"));
+    QCOMPARE(m_window->treeView()->toolTip(), QStringLiteral("Double Click to Edit Topic"));
+    m_window->applyLanguage(QStringLiteral("Francais"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Table des matières"));
+    QCOMPARE(m_window->button("CollapseAll")->toolTip(), QStringLiteral("S'effondrent Tous"));
+    m_window->applyLanguage(QStringLiteral("Klingon"));  // unknown: captions stay
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Table des matières"));
+    m_window->applyLanguage(QStringLiteral("Italian"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Indice"));
+    QCOMPARE(m_window->button("Down")->toolTip(), QStringLiteral("Giù"));
+    m_window->applyLanguage(QStringLiteral("Spanish"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Contents"));
+    QCOMPARE(m_window->button("Writing")->toolTip(), QStringLiteral("Writing"));
+    m_window->applyLanguage(QStringLiteral("English (US)"));
+    QCOMPARE(m_window->button("Edit")->toolTip(), QStringLiteral("Edit Information"));
+}
+
+void TestContentsWindow::refusesToClose()
+{
+    QVERIFY(!m_window->close());
+    QVERIFY(m_window->isVisible());
+    TRecordingHooks hooks;
+    auto* contents = new TfrmContents(&hooks);
+    QMdiSubWindow* sub = hooks.Area.addSubWindow(contents);
+    hooks.Area.show();
+    QVERIFY(!sub->close());
+    QCOMPARE(hooks.Area.subWindowList().size(), 1);
+    QCOMPARE(windowTag(sub), 0);
+}
+
+void TestContentsWindow::screenshot()
+{
+    const QByteArray dir = qgetenv("TESS_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("set TESS_SCREENSHOT_DIR to write screenshots");
+    build(QStringLiteral("Getting Started(~Welcome,~Installing,Options(~Display,~Printing)),Reference(~Commands),~Glossary"));
+    findEntry(program().Tree, "Installing")->topic().Status = tess::tsFinished;
+    findEntry(program().Tree, "Display")->topic().Status = tess::tsOutOfDate;
+    findEntry(program().Tree, "Glossary")->topic().Window = tess::twPopup;
+    select(QStringLiteral("Printing"));
+    m_window->resize(260, 320);
+    QVERIFY(m_window->grab().save(QString::fromLocal8Bit(dir) + "/contents.png"));
+}
+
+QTEST_MAIN(TestContentsWindow)
+#include "tst_contentswindow.moc"
