@@ -1,0 +1,1139 @@
+#include "frmmain.h"
+
+#include "editing/frmcontents.h"
+#include "editing/frmsearch.h"
+#include "frmlanguage.h"
+#include "helphook.h"
+#include "linklabel.h"
+#include "model/program.h"
+#include "model/projectfile.h"
+#include "preferences.h"
+#include "properties/frmproperties.h"
+#include "shellicons.h"
+#include "taskpane.h"
+#include "userprompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace tess {
+
+namespace {
+
+const QString kWebsite = QStringLiteral("https://calvetro.example/tessarin/");
+const QString kMail = QStringLiteral("mailto:support@calvetro.example?subject=Tessarin");
+constexpr int kPanelWidths[] = {100, 80, 80, 80, 300};
+constexpr int kToolBarHeight = 26;
+constexpr int kRecentMenuEntries = 4;
+const int kFontSizes[] = {8, 9, 10, 11, 12, 13, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+
+// The editing commands of the focused topic editor. They come with the topic editor and stay
+// disabled until then.
+struct TEditCommand {
+    const char* Name;
+    const char* Caption;
+};
+
+const TEditCommand kEditMenu[] = {
+    {"Undo", "&Undo"}, {"Redo", "&Redo"}, {nullptr, nullptr}, {"Cut", "Cu&t"},
+    {"Copy", "&Copy"}, {"Paste", "&Paste"}, {"PasteSpecial", "Paste &Special..."},
+    {nullptr, nullptr}, {"Find", "&Find..."}, {"FindNext", "Find &Next"},
+    {"Replace", "&Replace..."}, {nullptr, nullptr}, {"SelectAll", "Select &All"},
+};
+const TEditCommand kInsertMenu[] = {
+    {"InsertLine", "Horizontal &Line"}, {"InsertFile", "&File..."},
+    {"InsertPicture", "&Picture..."}, {"InsertSymbol", "&Symbol..."},
+    {"InsertLink", "Hypertext Lin&k..."},
+};
+const TEditCommand kFormatMenu[] = {
+    {"FontDialog", "&Font..."}, {"FontDialogEx", "Font E&x..."}, {"TextColor", "Text &Color..."},
+    {nullptr, nullptr}, {"LineSpacing100", "Line Spacing &100%"},
+    {"LineSpacing150", "Line Spacing 1&50%"}, {"LineSpacing200", "Line Spacing &200%"},
+    {nullptr, nullptr}, {"Paragraph", "P&aragraph..."},
+    {"BulletsNumbering", "&Bullets and Numbering..."}, {nullptr, nullptr},
+    {"ObjectProperties", "&Object Properties..."},
+};
+const TEditCommand kTableMenu[] = {
+    {"TableInsert", "&Insert Table..."}, {"TableSelect", "&Select Table"},
+    {"TableDelete", "&Delete Table"}, {"TableProperties", "Table &Properties..."},
+    {nullptr, nullptr}, {"TableInsertColLeft", "Insert Column &Left"},
+    {"TableInsertColRight", "Insert Column &Right"}, {"TableInsertRowAbove", "Insert Row &Above"},
+    {"TableInsertRowBelow", "Insert Row &Below"}, {"TableDeleteCols", "Delete C&olumns"},
+    {"TableDeleteRows", "Delete Ro&ws"}, {nullptr, nullptr}, {"TableMergeCells", "&Merge Cells"},
+    {"TableSplitCells", "Spli&t Cells..."},
+};
+const TEditCommand kCellBorderMenu[] = {
+    {"BorderNone", "&No Borders"}, {"BorderAll", "&All Borders"}, {"BorderTop", "&Top Border"},
+    {"BorderLeft", "&Left Border"}, {"BorderRight", "&Right Border"},
+    {"BorderBottom", "&Bottom Border"},
+};
+
+struct TFormatButton {
+    const char* Name;
+    const char* Hint;
+    TShellIcon Icon;
+};
+
+const TFormatButton kFormatButtons[] = {
+    {"Bold", "Bold", TShellIcon::Bold},
+    {"Italic", "Italic", TShellIcon::Italic},
+    {"Underline", "Underline", TShellIcon::Underline},
+    {"StrikeOut", "Strikeout", TShellIcon::StrikeOut},
+    {"Overline", "Overline", TShellIcon::Overline},
+    {"GrowFont", "Grow Font", TShellIcon::GrowFont},
+    {"ShrinkFont", "Shrink Font", TShellIcon::ShrinkFont},
+    {"AllCaps", "All Capitals", TShellIcon::AllCaps},
+    {nullptr, nullptr, TShellIcon::Bold},
+    {"AlignLeft", "Align Left", TShellIcon::AlignLeft},
+    {"AlignCenter", "Center", TShellIcon::AlignCenter},
+    {"AlignRight", "Align Right", TShellIcon::AlignRight},
+    {"AlignJustify", "Justify", TShellIcon::AlignJustify},
+    {nullptr, nullptr, TShellIcon::Bold},
+    {"Bullets", "Bullets", TShellIcon::Bullets},
+    {"Numbering", "Numbering", TShellIcon::Numbering},
+    {"IndentDec", "Decrease Indent", TShellIcon::IndentDec},
+    {"IndentInc", "Increase Indent", TShellIcon::IndentInc},
+    {nullptr, nullptr, TShellIcon::Bold},
+    {"FontColor", "Font Color", TShellIcon::FontColor},
+};
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string toStd(const QString& text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+// --- construction ------------------------------------------------------------------------
+
+TfrmMain::TfrmMain(TShellOptions options, QWidget* parent)
+    : QMainWindow(parent), m_options(std::move(options)), m_dialogPrompt(new TDialogPrompt)
+{
+    m_prompt = m_dialogPrompt.get();
+    if (m_options.PreferencesFile.isEmpty())
+        m_options.PreferencesFile = preferencesFile();
+    if (m_options.HelpFile.isEmpty())
+        m_options.HelpFile = m_options.DataFolder + QStringLiteral("/tessarin.chm");
+    m_help = std::make_unique<THelpHook>(m_options.HelpFile);
+
+    setWindowTitle(QString::fromLatin1(kBaseCaption));
+    m_mdi = new QMdiArea(this);
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    m_mdi->viewport()->installEventFilter(this);
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createStatusBar();
+    createTaskPane();
+    createChildWindows();
+
+    m_taskPaneFlag = true;
+    program().FontComboUpdating = false;
+    updateSlotActions();
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (program().KeptFields == m_properties.get())
+        program().KeptFields = nullptr;
+    // Child windows refer to the hooks; let them go while this object is still whole.
+    QMdiArea* mdi = m_mdi;
+    m_mdi = nullptr;
+    delete mdi;
+}
+
+void TfrmMain::setPrompt(TUserPrompt* prompt)
+{
+    m_prompt = prompt ? prompt : m_dialogPrompt.get();
+}
+
+QAction* TfrmMain::addCommand(const QString& name, const QString& caption, const QIcon& icon)
+{
+    auto* a = new QAction(icon, caption, this);
+    a->setObjectName(name);
+    m_actions.insert(name, a);
+    return a;
+}
+
+void TfrmMain::createActions()
+{
+    auto command = [this](const QString& name, const QString& caption, TShellIcon icon,
+                          const QKeySequence& shortcut, const QString& hint,
+                          void (TfrmMain::*slot)()) {
+        QAction* a = addCommand(name, caption, shellIcon(icon));
+        if (!shortcut.isEmpty())
+            a->setShortcut(shortcut);
+        if (!hint.isEmpty()) {
+            a->setToolTip(hint);
+            a->setStatusTip(hint);
+        }
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    // File
+    command(QStringLiteral("New"), QStringLiteral("&New"), TShellIcon::New, QKeySequence(Qt::CTRL | Qt::Key_N), {}, &TfrmMain::newProject);
+    command(QStringLiteral("Open"), QStringLiteral("&Open..."), TShellIcon::Open, QKeySequence(Qt::CTRL | Qt::Key_O), {}, &TfrmMain::openProjectDialog);
+    command(QStringLiteral("Save"), QStringLiteral("&Save"), TShellIcon::Save, QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Save"), &TfrmMain::save);
+    command(QStringLiteral("SaveAs"), QStringLiteral("Save &As..."), TShellIcon::Save, {}, {}, &TfrmMain::saveAs);
+    command(QStringLiteral("Close"), QStringLiteral("Close"), TShellIcon::New, {}, {}, &TfrmMain::closeProjectCommand)->setIcon({});
+    command(QStringLiteral("Print"), QStringLiteral("&Print..."), TShellIcon::Print, {}, {}, nullptr);
+    command(QStringLiteral("PrintPreview"), QStringLiteral("P&rint Preview"), TShellIcon::PrintPreview, {}, {}, nullptr);
+    command(QStringLiteral("QuickPrint"), QStringLiteral("Quick Print"), TShellIcon::QuickPrint, {}, QStringLiteral("Quick Print"), nullptr);
+    command(QStringLiteral("Export"), QStringLiteral("&Export..."), TShellIcon::Save, {}, {}, nullptr)->setIcon({});
+    for (int i = 0; i < kRecentMenuEntries; ++i) {
+        QAction* a = addCommand(QStringLiteral("Recent%1").arg(i), QString());
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, i] { openRecentFile(i); });
+    }
+    command(QStringLiteral("Exit"), QStringLiteral("E&xit"), TShellIcon::New, {}, {}, nullptr)->setIcon({});
+    connect(action(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
+
+    // Edit
+    command(QStringLiteral("SpellCheck"), QStringLiteral("&Spell Check"), TShellIcon::SpellCheck, QKeySequence(Qt::Key_F7), QStringLiteral("F7 - Spell Check"), nullptr);
+
+    // Project
+    command(QStringLiteral("Properties"), QStringLiteral("Properties..."), TShellIcon::Properties, QKeySequence(Qt::Key_F11), QStringLiteral("F11 - Project Properties"), &TfrmMain::showProperties);
+    command(QStringLiteral("Build"), QStringLiteral("Build..."), TShellIcon::Build, QKeySequence(Qt::Key_F9), QStringLiteral("F9 - Build"), nullptr);
+    command(QStringLiteral("ImportHelp"), QStringLiteral("Import Help..."), TShellIcon::ImportHelp, {}, QStringLiteral("Import Help"), nullptr);
+    command(QStringLiteral("ShowKeywords"), QStringLiteral("Show Keywords"), TShellIcon::ShowKeywords, QKeySequence(Qt::CTRL | Qt::Key_K), QStringLiteral("Show Keywords"), nullptr);
+    command(QStringLiteral("SearchContents"), QStringLiteral("Search Contents..."), TShellIcon::Find, {}, {}, &TfrmMain::searchContents);
+    QAction* autoSave = command(QStringLiteral("AutoSave"), QStringLiteral("Auto Save Topics"), TShellIcon::New, {}, {}, nullptr);
+    autoSave->setIcon({});
+    autoSave->setCheckable(true);
+    command(QStringLiteral("ChangeLanguage"), QStringLiteral("Change Language"), TShellIcon::New, {}, {}, &TfrmMain::changeLanguage)->setIcon({});
+
+    // Window
+    command(QStringLiteral("Tile"), QStringLiteral("Tile"), TShellIcon::New, {}, {}, nullptr)->setIcon({});
+    connect(action(QStringLiteral("Tile")), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
+    command(QStringLiteral("Cascade"), QStringLiteral("Cascade"), TShellIcon::New, {}, {}, nullptr)->setIcon({});
+    connect(action(QStringLiteral("Cascade")), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    command(QStringLiteral("ArrangeIcons"), QStringLiteral("Arrange Icons"), TShellIcon::New, {}, {}, &TfrmMain::arrangeIcons)->setIcon({});
+    command(QStringLiteral("CloseAll"), QStringLiteral("Close All"), TShellIcon::New, {}, {}, &TfrmMain::closeAll)->setIcon({});
+
+    // Help
+    command(QStringLiteral("HelpContents"), QStringLiteral("Contents"), TShellIcon::Help, {}, {}, nullptr);
+    connect(action(QStringLiteral("HelpContents")), &QAction::triggered, this, [this] { showHelp(0); });
+    command(QStringLiteral("TaskPane"), QStringLiteral("Task Pane"), TShellIcon::New, {}, {}, &TfrmMain::showTaskPane)->setIcon({});
+    command(QStringLiteral("Website"), QStringLiteral("Tessarin Website"), TShellIcon::New, {}, {}, nullptr)->setIcon({});
+    connect(action(QStringLiteral("Website")), &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kWebsite)); });
+    command(QStringLiteral("Mail"), QStringLiteral("Contact Calvetro"), TShellIcon::New, {}, {}, nullptr)->setIcon({});
+    connect(action(QStringLiteral("Mail")), &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kMail)); });
+    command(QStringLiteral("About"), QStringLiteral("About..."), TShellIcon::New, {}, {}, nullptr)->setIcon({});
+    connect(action(QStringLiteral("About")), &QAction::triggered, this, [this] {
+        m_prompt->inform(this, QStringLiteral("Tessarin 2.0\nHelp authoring tool"));
+    });
+
+    // The open-topic slots.
+    for (int i = 0; i < TOpenTopicSlots::kCount; ++i) {
+        QAction* a = addCommand(QStringLiteral("Slot%1").arg(i), m_slots.at(i).Caption);
+        connect(a, &QAction::triggered, this, [this, i] {
+            if (m_slots.at(i).InUse && m_contents)
+                m_contents->openTopicByNumber(m_slots.at(i).TopicId);
+        });
+    }
+
+    // The editing commands of the focused editor, disabled until the topic editor exists.
+    auto editCommands = [this](const auto& table) {
+        for (const TEditCommand& c : table) {
+            if (c.Name)
+                addCommand(QString::fromLatin1(c.Name), QString::fromLatin1(c.Caption))->setEnabled(false);
+        }
+    };
+    editCommands(kEditMenu);
+    editCommands(kInsertMenu);
+    editCommands(kFormatMenu);
+    editCommands(kTableMenu);
+    editCommands(kCellBorderMenu);
+    for (const char* name : {"Print", "PrintPreview", "QuickPrint", "Export"})
+        action(QString::fromLatin1(name))->setEnabled(false);
+    action(QStringLiteral("Undo"))->setIcon(shellIcon(TShellIcon::Undo));
+    action(QStringLiteral("Redo"))->setIcon(shellIcon(TShellIcon::Redo));
+    action(QStringLiteral("Cut"))->setIcon(shellIcon(TShellIcon::Cut));
+    action(QStringLiteral("Copy"))->setIcon(shellIcon(TShellIcon::Copy));
+    action(QStringLiteral("Paste"))->setIcon(shellIcon(TShellIcon::Paste));
+    action(QStringLiteral("Find"))->setIcon(shellIcon(TShellIcon::Find));
+    for (const TFormatButton& b : kFormatButtons) {
+        if (!b.Name)
+            continue;
+        QAction* a = addCommand(QString::fromLatin1(b.Name), QString::fromLatin1(b.Hint), shellIcon(b.Icon));
+        a->setToolTip(QString::fromLatin1(b.Hint));
+        a->setEnabled(false);
+    }
+}
+
+void TfrmMain::createMenus()
+{
+    auto addMenu = [this](QMenu* parent, const QString& name, const QString& caption) {
+        QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+        m->setObjectName(name);
+        m_menus.insert(name, m);
+        return m;
+    };
+    auto addTable = [this](QMenu* m, const auto& table) {
+        for (const TEditCommand& c : table) {
+            if (c.Name)
+                m->addAction(action(QString::fromLatin1(c.Name)));
+            else
+                m->addSeparator();
+        }
+    };
+
+    QMenu* file = addMenu(nullptr, QStringLiteral("File"), QStringLiteral("&File"));
+    for (const char* name : {"New", "Open", "Save", "SaveAs", "Close"})
+        file->addAction(action(QString::fromLatin1(name)));
+    file->addSeparator();
+    for (const char* name : {"Print", "PrintPreview", "Export"})
+        file->addAction(action(QString::fromLatin1(name)));
+    file->addSeparator();
+    for (int i = 0; i < kRecentMenuEntries; ++i)
+        file->addAction(action(QStringLiteral("Recent%1").arg(i)));
+    m_recentSeparator = file->addSeparator();
+    m_recentSeparator->setVisible(false);
+    file->addAction(action(QStringLiteral("Exit")));
+
+    QMenu* edit = addMenu(nullptr, QStringLiteral("Edit"), QStringLiteral("&Edit"));
+    addTable(edit, kEditMenu);
+    edit->addSeparator();
+    edit->addAction(action(QStringLiteral("SpellCheck")));
+
+    addTable(addMenu(nullptr, QStringLiteral("Insert"), QStringLiteral("&Insert")), kInsertMenu);
+    addTable(addMenu(nullptr, QStringLiteral("Format"), QStringLiteral("F&ormat")), kFormatMenu);
+    QMenu* table = addMenu(nullptr, QStringLiteral("Table"), QStringLiteral("&Table"));
+    addTable(table, kTableMenu);
+    table->addSeparator();
+    addTable(addMenu(table, QStringLiteral("CellBorder"), QStringLiteral("Cell Border")), kCellBorderMenu);
+
+    QMenu* project = addMenu(nullptr, QStringLiteral("Project"), QStringLiteral("Project"));
+    for (const char* name : {"Properties", "Build", "ImportHelp"})
+        project->addAction(action(QString::fromLatin1(name)));
+    project->addSeparator();
+    for (const char* name : {"ShowKeywords", "SearchContents", "AutoSave"})
+        project->addAction(action(QString::fromLatin1(name)));
+    project->addSeparator();
+    project->addAction(action(QStringLiteral("ChangeLanguage")));
+
+    QMenu* window = addMenu(nullptr, QStringLiteral("Window"), QStringLiteral("&Window"));
+    for (const char* name : {"Tile", "Cascade", "ArrangeIcons", "CloseAll"})
+        window->addAction(action(QString::fromLatin1(name)));
+
+    QMenu* help = addMenu(nullptr, QStringLiteral("Help"), QStringLiteral("&Help"));
+    help->addAction(action(QStringLiteral("HelpContents")));
+    help->addAction(action(QStringLiteral("TaskPane")));
+    help->addSeparator();
+    help->addAction(action(QStringLiteral("Website")));
+    help->addAction(action(QStringLiteral("Mail")));
+    help->addSeparator();
+    help->addAction(action(QStringLiteral("About")));
+
+    // Not in the menu bar: the Open button's drop-down and the open-topic pop-up.
+    auto* dropDown = new QMenu(this);
+    m_menus.insert(QStringLiteral("OpenDropDown"), dropDown);
+    auto* slotMenu = new QMenu(this);
+    m_menus.insert(QStringLiteral("OpenTopics"), slotMenu);
+    for (int i = 0; i < TOpenTopicSlots::kCount; ++i)
+        slotMenu->addAction(action(QStringLiteral("Slot%1").arg(i)));
+}
+
+void TfrmMain::createToolBars()
+{
+    m_mainBar = addToolBar(QStringLiteral("Standard"));
+    m_mainBar->setObjectName(QStringLiteral("MainToolBar"));
+    m_mainBar->setIconSize(QSize(16, 16));
+    m_mainBar->setMovable(false);
+    m_mainBar->addAction(action(QStringLiteral("New")));
+    m_openButton = new QToolButton(m_mainBar);
+    m_openButton->setDefaultAction(action(QStringLiteral("Open")));
+    m_openButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_openButton->setMenu(menu(QStringLiteral("OpenDropDown")));
+    m_mainBar->addWidget(m_openButton);
+    m_mainBar->addAction(action(QStringLiteral("Save")));
+    m_mainBar->addSeparator();
+    for (const char* name : {"QuickPrint", "PrintPreview"})
+        m_mainBar->addAction(action(QString::fromLatin1(name)));
+    m_mainBar->addSeparator();
+    for (const char* name : {"Cut", "Copy", "Paste", "Undo", "Redo", "Find"})
+        m_mainBar->addAction(action(QString::fromLatin1(name)));
+    m_mainBar->addSeparator();
+    for (const char* name : {"SpellCheck", "ShowKeywords"})
+        m_mainBar->addAction(action(QString::fromLatin1(name)));
+    m_mainBar->addSeparator();
+    for (const char* name : {"Properties", "Build", "ImportHelp"})
+        m_mainBar->addAction(action(QString::fromLatin1(name)));
+    m_mainBar->addSeparator();
+    m_mainBar->addAction(action(QStringLiteral("HelpContents")));
+
+    addToolBarBreak();
+    m_formatBar = addToolBar(QStringLiteral("Format"));
+    m_formatBar->setObjectName(QStringLiteral("FormatToolBar"));
+    m_formatBar->setIconSize(QSize(16, 16));
+    m_formatBar->setMovable(false);
+
+    // Font faces: every family once, sorted; scalable (TrueType) faces carry a marker.
+    m_fontFace = new QComboBox(m_formatBar);
+    m_fontFace->setObjectName(QStringLiteral("FontFace"));
+    m_fontFace->setEditable(true);
+    m_fontFace->setInsertPolicy(QComboBox::NoInsert);
+    m_fontFace->setMinimumContentsLength(18);
+    m_fontFace->setIconSize(QSize(16, 16));
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    families.removeDuplicates();
+    const QIcon trueType = shellIcon(TShellIcon::TrueType);
+    for (const QString& family : families)
+        m_fontFace->addItem(QFontDatabase::isSmoothlyScalable(family) ? trueType : QIcon(), family);
+    m_fontFace->setCurrentIndex(-1);
+    m_formatBar->addWidget(m_fontFace);
+
+    m_fontSize = new QComboBox(m_formatBar);
+    m_fontSize->setObjectName(QStringLiteral("FontSize"));
+    m_fontSize->setEditable(true);
+    m_fontSize->setInsertPolicy(QComboBox::NoInsert);
+    m_fontSize->setMinimumContentsLength(3);
+    for (int size : kFontSizes)
+        m_fontSize->addItem(QString::number(size));
+    m_fontSize->setCurrentIndex(-1);
+    m_formatBar->addWidget(m_fontSize);
+
+    // Enter in the boxes applies and is swallowed; leaving the box applies too.
+    m_fontFace->lineEdit()->installEventFilter(this);
+    m_fontSize->lineEdit()->installEventFilter(this);
+    connect(m_fontFace, &QComboBox::activated, this, &TfrmMain::chooseFontFace);
+    connect(m_fontSize, &QComboBox::activated, this, &TfrmMain::chooseFontSize);
+
+    for (const TFormatButton& b : kFormatButtons) {
+        if (b.Name)
+            m_formatBar->addAction(action(QString::fromLatin1(b.Name)));
+        else
+            m_formatBar->addSeparator();
+    }
+    auto* spacing = new QToolButton(m_formatBar);
+    spacing->setIcon(shellIcon(TShellIcon::LineSpacing));
+    spacing->setToolTip(QStringLiteral("Line Spacing"));
+    spacing->setPopupMode(QToolButton::InstantPopup);
+    auto* spacingMenu = new QMenu(spacing);
+    for (const char* name : {"LineSpacing100", "LineSpacing150", "LineSpacing200"})
+        spacingMenu->addAction(action(QString::fromLatin1(name)));
+    spacing->setMenu(spacingMenu);
+    spacing->setEnabled(false);
+    m_formatBar->addWidget(spacing);
+
+    for (QToolBar* bar : {m_mainBar, m_formatBar})
+        bar->setFixedHeight(kToolBarHeight);
+    m_fontFace->setFixedHeight(kToolBarHeight - 4);
+    m_fontSize->setFixedHeight(kToolBarHeight - 4);
+}
+
+void TfrmMain::createStatusBar()
+{
+    for (int width : kPanelWidths) {
+        auto* panel = new QLabel(statusBar());
+        panel->setFixedWidth(width);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBar()->addWidget(panel);
+        m_panels.append(panel);
+    }
+}
+
+void TfrmMain::createTaskPane()
+{
+    m_taskDock = new QDockWidget(this);
+    m_taskDock->setObjectName(QStringLiteral("TaskPane"));
+    m_taskDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_taskDock->setTitleBarWidget(new QWidget(m_taskDock));
+    m_taskPane = new TTaskPane(m_taskDock);
+    m_taskDock->setWidget(m_taskPane);
+    addDockWidget(Qt::RightDockWidgetArea, m_taskDock);
+    resizeDocks({m_taskDock}, {TTaskPane::kWidth}, Qt::Horizontal);
+    m_taskDock->hide();
+
+    connect(m_taskPane->closeButton(), &QToolButton::clicked, this, &TfrmMain::hideTaskPane);
+    connect(m_taskPane->openTopicsButton(), &QToolButton::clicked, this, &TfrmMain::popupOpenTopics);
+    connect(m_taskPane->showContentsButton(), &QToolButton::clicked, this, &TfrmMain::showContentsWindow);
+    connect(m_taskPane, &TTaskPane::recentClicked, this, &TfrmMain::openRecentFromPane);
+    connect(m_taskPane->moreProjects(), &TLinkLabel::clicked, this, &TfrmMain::openProjectDialog);
+    connect(m_taskPane->sampleProject(), &TLinkLabel::clicked, this, &TfrmMain::openSampleProject);
+    connect(m_taskPane->blankProject(), &TLinkLabel::clicked, this, &TfrmMain::newProject);
+    connect(m_taskPane->importHelp(), &TLinkLabel::clicked, action(QStringLiteral("ImportHelp")), &QAction::trigger);
+    connect(m_taskPane->properties(), &TLinkLabel::clicked, this, &TfrmMain::showProperties);
+    connect(m_taskPane->build(), &TLinkLabel::clicked, action(QStringLiteral("Build")), &QAction::trigger);
+    connect(m_taskPane->website(), &TLinkLabel::clicked, action(QStringLiteral("Website")), &QAction::trigger);
+    connect(m_taskPane->mail(), &TLinkLabel::clicked, action(QStringLiteral("Mail")), &QAction::trigger);
+    connect(m_taskPane->help(), &TLinkLabel::clicked, this, [this] { showHelp(0); });
+    connect(m_taskPane->showAtStartup(), &QCheckBox::toggled, this, [this](bool on) { m_taskPaneFlag = on; });
+}
+
+void TfrmMain::createChildWindows()
+{
+    m_contents = new TfrmContents(this, nullptr);
+    setWindowTag(m_contents, kContentsWindowTag);
+    m_contentsWindow = m_mdi->addSubWindow(m_contents);
+    setWindowTag(m_contentsWindow, kContentsWindowTag);
+    m_contentsWindow->setWindowTitle(QStringLiteral("Contents"));
+    m_contentsWindow->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                     | Qt::WindowMinMaxButtonsHint);
+    m_contents->placeInitially(std::max(100, m_mdi->height()));
+
+    m_properties = std::make_unique<TfrmProperties>(this);
+    program().KeptFields = m_properties.get();
+}
+
+// --- recent files, title, states ---------------------------------------------------------
+
+QAction* TfrmMain::action(const QString& name) const
+{
+    return m_actions.value(name);
+}
+
+QMenu* TfrmMain::menu(const QString& name) const
+{
+    return m_menus.value(name);
+}
+
+QLabel* TfrmMain::statusPanel(int index) const
+{
+    return m_panels.value(index);
+}
+
+bool TfrmMain::autoSave() const
+{
+    return action(QStringLiteral("AutoSave"))->isChecked();
+}
+
+void TfrmMain::setTitle()
+{
+    setWindowTitle(QString::fromLatin1(kBaseCaption) + QStringLiteral(" - ")
+                   + fromStd(program().ProjectFile).toLower());
+}
+
+void TfrmMain::updateRecentMenus()
+{
+    if (m_recent.isEmpty())
+        return;
+    m_recentSeparator->setVisible(true);
+    QMenu* dropDown = menu(QStringLiteral("OpenDropDown"));
+    dropDown->clear();
+    const int shown = std::min<int>(static_cast<int>(m_recent.size()), kRecentMenuEntries);
+    for (int i = 0; i < shown; ++i) {
+        const QString path = m_recent.at(i);
+        QAction* entry = action(QStringLiteral("Recent%1").arg(i));
+        // "&" in a path is a literal character, not an accelerator marker.
+        QString caption = path;
+        entry->setText(caption.replace(u'&', QStringLiteral("&&")));
+        entry->setData(path);
+        entry->setVisible(true);
+        entry->setEnabled(true);
+        QAction* drop = dropDown->addAction(caption);
+        drop->setData(path);
+        connect(drop, &QAction::triggered, this, [this, i] { openRecentFile(i); });
+    }
+    m_taskPane->setRecentFiles(m_recent);
+}
+
+int TfrmMain::editorCount() const
+{
+    int count = 0;
+    if (!m_mdi)
+        return 0;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        // A window that is closing has been hidden already and does not count.
+        if (!sub->isHidden() && windowTag(sub) > 0)
+            ++count;
+    }
+    return count;
+}
+
+void TfrmMain::refreshCommandStates()
+{
+    if (!m_mdi)
+        return;
+    const bool e = editorCount() > 0;
+    const bool t = !program().Tree.empty();
+    m_states = tess::commandStates(e, t);
+
+    action(QStringLiteral("ShowKeywords"))->setEnabled(m_states.ShowKeywords);
+    // Spell checking, building and importing arrive with their own windows; until then the
+    // commands stay in place, disabled.
+    action(QStringLiteral("SpellCheck"))->setEnabled(false);
+    action(QStringLiteral("Build"))->setEnabled(false);
+    action(QStringLiteral("ImportHelp"))->setEnabled(false);
+    m_taskPane->build()->setEnabled(false);
+    m_taskPane->importHelp()->setEnabled(false);
+    action(QStringLiteral("Save"))->setEnabled(m_states.Save);
+    action(QStringLiteral("SaveAs"))->setEnabled(m_states.SaveAs);
+    action(QStringLiteral("SearchContents"))->setEnabled(m_states.SearchContents);
+    m_fontFace->setEnabled(m_states.FontBoxes);
+    m_fontSize->setEnabled(m_states.FontBoxes);
+    if (!m_states.FontBoxes) {
+        m_fontFace->setCurrentIndex(-1);
+        m_fontFace->setEditText(QString());
+        m_fontSize->setCurrentIndex(-1);
+        m_fontSize->setEditText(QString());
+    }
+    m_panels[0]->clear();
+    m_panels[1]->setText(program().ProjectModified ? QStringLiteral("Modified") : QString());
+}
+
+void TfrmMain::updateSlotActions()
+{
+    for (int i = 0; i < TOpenTopicSlots::kCount; ++i) {
+        QAction* a = action(QStringLiteral("Slot%1").arg(i));
+        const TOpenTopicSlot& slot = m_slots.at(i);
+        QString caption = slot.Caption;
+        a->setText(caption.replace(u'&', QStringLiteral("&&")));
+        a->setData(slot.TopicId);
+        a->setVisible(slot.InUse);
+    }
+    m_taskPane->openTopicsButton()->setEnabled(m_slots.anyInUse());
+}
+
+// --- project commands --------------------------------------------------------------------
+
+void TfrmMain::askToSave()
+{
+    if (!program().ProjectModified)
+        return;
+    const QString name = QFileInfo(fromStd(program().ProjectFile)).fileName();
+    if (m_prompt->askYesNo(this, QStringLiteral("Save changes to ") + name))
+        save();
+}
+
+void TfrmMain::closeProject()
+{
+    closeAll();
+    if (m_contentsWindow)
+        m_contentsWindow->showNormal();
+    m_contents->closeProject();  // releases the entries and resets the settings
+    program().ProjectFile = kUntitledProject;
+    program().ProjectModified = false;
+    m_slots.clear();
+    updateSlotActions();
+    setTitle();
+    refreshCommandStates();
+}
+
+bool TfrmMain::openProject(const QString& path)
+{
+    const QString trimmed = path.trimmed();
+    closeProject();
+    program().ProjectFile = toStd(trimmed);
+    if (!QFileInfo(trimmed).isFile())
+        return false;
+    setTitle();
+    const TLoadResult result = readProjectFile(toStd(trimmed), program().Properties, program().Tree);
+    // The view follows the model even when the read stopped half-way.
+    m_contents->reload();
+    if (!result) {
+        if (result.status == TLoadResult::KeywordError)
+            m_prompt->inform(this, fromStd(result.message));
+        else
+            m_prompt->error(this, fromStd(result.message));
+        return false;
+    }
+    m_contents->autoSize();
+    m_contents->refreshIcons(true);
+    m_contents->updateButtons();
+    setTitle();
+    refreshCommandStates();
+    program().ProjectModified = false;
+    refreshCommandStates();
+    return true;
+}
+
+void TfrmMain::newProject()
+{
+    askToSave();
+    closeProject();
+    m_properties->newProjectDefaults();
+    m_properties->storeSettings();
+    m_contents->autoSize();
+}
+
+void TfrmMain::openProjectDialog()
+{
+    const QString path = m_prompt->openFileName(this);
+    if (path.isEmpty())
+        return;
+    // Opening replaces the project; unsaved changes are offered for saving first.
+    askToSave();
+    program().ProjectFile = toStd(path);
+    moveToFront(m_recent, path);
+    updateRecentMenus();
+    openProject(path);
+}
+
+void TfrmMain::openRecentFile(int index)
+{
+    if (index < 0 || index >= m_recent.size())
+        return;
+    const QString path = m_recent.at(index);
+    askToSave();
+    openProject(path);
+}
+
+void TfrmMain::openRecentFromPane(int index)
+{
+    if (index < 0 || index >= m_recent.size())
+        return;
+    const QString path = m_recent.at(index);
+    askToSave();
+    openProject(path);
+}
+
+void TfrmMain::openSampleProject()
+{
+    askToSave();
+    openProject(m_options.DataFolder + QStringLiteral("/sample.tpj"));
+}
+
+void TfrmMain::save()
+{
+    if (program().Tree.empty())
+        return;
+    if (!program().isUntitled()) {
+        addToFrontIfMissing(m_recent, fromStd(program().ProjectFile));
+    } else {
+        const QString path = m_prompt->saveFileName(this, fromStd(program().ProjectFile));
+        if (path.isEmpty())
+            return;
+        program().ProjectFile = toStd(path);
+        addToFrontIfMissing(m_recent, path);
+    }
+    updateRecentMenus();
+    setTitle();
+    const TSaveResult result = writeProjectFile(program().ProjectFile, program().Properties, program().Tree);
+    if (!result) {
+        m_prompt->error(this, fromStd(result.message));
+        refreshCommandStates();
+        return;
+    }
+    program().ProjectModified = false;
+    refreshCommandStates();
+}
+
+void TfrmMain::saveAs()
+{
+    if (program().Tree.empty()) {
+        m_prompt->inform(this, QStringLiteral("Empty Project.!"));
+        return;
+    }
+    const QString path = m_prompt->saveFileName(this, fromStd(program().ProjectFile));
+    if (path.isEmpty())
+        return;
+    program().ProjectFile = toStd(path);
+    save();
+    addToFrontIfMissing(m_recent, path);
+    updateRecentMenus();
+}
+
+void TfrmMain::closeProjectCommand()
+{
+    askToSave();
+    closeProject();
+}
+
+// --- windows -------------------------------------------------------------------------------
+
+void TfrmMain::closeAll()
+{
+    if (m_contentsWindow)
+        m_contentsWindow->showNormal();
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (*it != m_contentsWindow)
+            (*it)->close();
+    }
+    refreshCommandStates();
+}
+
+void TfrmMain::arrangeIcons()
+{
+    // Minimised windows line up along the bottom edge of the frame, left to right.
+    int x = 0;
+    const int bottom = m_mdi->viewport()->height();
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized())
+            continue;
+        const QSize size = sub->size();
+        sub->move(x, bottom - size.height());
+        x += size.width();
+    }
+}
+
+void TfrmMain::searchContents()
+{
+    TfrmSearch::showSearch(this, m_contents, fromStd(program().InterfaceLanguage));
+    refreshCommandStates();
+}
+
+void TfrmMain::showProperties()
+{
+    m_properties->applyLanguage(fromStd(program().InterfaceLanguage));
+    m_properties->exec();
+}
+
+void TfrmMain::showTaskPane()
+{
+    m_taskDock->show();
+    resizeDocks({m_taskDock}, {TTaskPane::kWidth}, Qt::Horizontal);
+    action(QStringLiteral("TaskPane"))->setEnabled(false);
+}
+
+void TfrmMain::hideTaskPane()
+{
+    m_taskDock->hide();
+    action(QStringLiteral("TaskPane"))->setEnabled(true);
+}
+
+void TfrmMain::showContentsWindow()
+{
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (sub->isMaximized()) {
+            m_mdi->cascadeSubWindows();
+            break;
+        }
+    }
+    m_contentsWindow->show();
+    m_mdi->setActiveSubWindow(m_contentsWindow);
+    m_contents->setFocus();
+}
+
+void TfrmMain::popupOpenTopics()
+{
+    QToolButton* button = m_taskPane->openTopicsButton();
+    QMenu* popup = menu(QStringLiteral("OpenTopics"));
+    int widest = 0;
+    const QFontMetrics metrics(popup->font());
+    for (int i = 0; i < TOpenTopicSlots::kCount; ++i) {
+        if (m_slots.at(i).InUse)
+            widest = std::max(widest, metrics.horizontalAdvance(m_slots.at(i).Caption));
+    }
+    // The pop-up's right edge lines up with the button's.
+    const QPoint bottomRight = button->mapToGlobal(QPoint(button->width(), button->height()));
+    popup->popup(QPoint(bottomRight.x() - widest - 54, bottomRight.y()));
+}
+
+// --- languages -----------------------------------------------------------------------------
+
+void TfrmMain::changeLanguage()
+{
+    TfrmLanguage dialog(fromStd(program().InterfaceLanguage), this);
+    connect(&dialog, &TfrmLanguage::languageChosen, this, &TfrmMain::chooseLanguage);
+    dialog.exec();
+}
+
+void TfrmMain::chooseLanguage(const QString& language)
+{
+    program().InterfaceLanguage = toStd(language);
+    QString error;
+    if (!m_languages.setLanguage(language, &error))
+        m_prompt->error(this, error);
+    applyInterfaceLanguage();
+}
+
+void TfrmMain::applyInterfaceLanguage()
+{
+    const QString language = fromStd(program().InterfaceLanguage);
+
+    // 1. Fonts take the character set of the registry's language.
+    m_fontCharset = m_languages.charset();
+
+    // 3. The standard captions.
+    auto msg = [this](TStdCaption c) { return m_languages.message(c); };
+    menu(QStringLiteral("File"))->setTitle(msg(TStdCaption::File));
+    action(QStringLiteral("New"))->setText(msg(TStdCaption::New));
+    action(QStringLiteral("Open"))->setText(msg(TStdCaption::Open));
+    action(QStringLiteral("Save"))->setText(msg(TStdCaption::Save));
+    action(QStringLiteral("SaveAs"))->setText(msg(TStdCaption::SaveAs));
+    action(QStringLiteral("Close"))->setText(msg(TStdCaption::Close));
+    action(QStringLiteral("Print"))->setText(msg(TStdCaption::Print));
+    action(QStringLiteral("PrintPreview"))->setText(msg(TStdCaption::PrintPreview));
+    action(QStringLiteral("Export"))->setText(msg(TStdCaption::Export));
+    action(QStringLiteral("Exit"))->setText(msg(TStdCaption::Exit));
+    menu(QStringLiteral("Edit"))->setTitle(msg(TStdCaption::Edit));
+    action(QStringLiteral("SpellCheck"))->setText(msg(TStdCaption::SpellCheck));
+    menu(QStringLiteral("Insert"))->setTitle(msg(TStdCaption::Insert));
+    menu(QStringLiteral("Format"))->setTitle(msg(TStdCaption::Format));
+    menu(QStringLiteral("Table"))->setTitle(msg(TStdCaption::Table));
+    menu(QStringLiteral("Window"))->setTitle(msg(TStdCaption::Window));
+    menu(QStringLiteral("Help"))->setTitle(msg(TStdCaption::Help));
+    // The tool bar keeps its fixed English hint for Save.
+    action(QStringLiteral("Save"))->setToolTip(QStringLiteral("Save"));
+    action(QStringLiteral("SpellCheck"))->setToolTip(QStringLiteral("F7 - Spell Check"));
+
+    // 4. The main window's own table, for the five known names only.
+    if (const TMainCaptions* c = mainCaptions(language)) {
+        menu(QStringLiteral("Project"))->setTitle(c->ProjectMenu);
+        action(QStringLiteral("Properties"))->setText(c->Properties);
+        action(QStringLiteral("Build"))->setText(c->Build);
+        action(QStringLiteral("ImportHelp"))->setText(c->ImportHelp);
+        action(QStringLiteral("ShowKeywords"))->setText(c->ShowKeywords);
+        action(QStringLiteral("SearchContents"))->setText(c->SearchContents);
+        action(QStringLiteral("AutoSave"))->setText(c->AutoSaveTopics);
+        menu(QStringLiteral("CellBorder"))->setTitle(c->CellBorder);
+        action(QStringLiteral("Tile"))->setText(c->Tile);
+        action(QStringLiteral("Cascade"))->setText(c->Cascade);
+        action(QStringLiteral("ArrangeIcons"))->setText(c->ArrangeIcons);
+        action(QStringLiteral("CloseAll"))->setText(c->CloseAll);
+        action(QStringLiteral("HelpContents"))->setText(c->HelpContents);
+        action(QStringLiteral("About"))->setText(c->About);
+        // Tool bar hints stay English.
+        action(QStringLiteral("Properties"))->setToolTip(QStringLiteral("F11 - Project Properties"));
+        action(QStringLiteral("Build"))->setToolTip(QStringLiteral("F9 - Build"));
+        action(QStringLiteral("ImportHelp"))->setToolTip(QStringLiteral("Import Help"));
+        action(QStringLiteral("ShowKeywords"))->setToolTip(QStringLiteral("Show Keywords"));
+
+        m_taskPane->closeButton()->setToolTip(c->HintCloseTaskPane);
+        m_taskPane->openTopicsButton()->setToolTip(c->HintOpenTopics);
+        m_taskPane->showContentsButton()->setToolTip(c->HintShowContents);
+        m_taskPane->openHeading()->setText(c->PaneOpenProject);
+        m_taskPane->moreProjects()->setText(c->PaneMoreProjects);
+        m_taskPane->sampleProject()->setText(c->PaneSample);
+        m_taskPane->newHeading()->setText(withoutAccelerator(msg(TStdCaption::New)));
+        m_taskPane->blankProject()->setText(c->PaneBlankProject);
+        m_taskPane->importHelp()->setText(c->ImportHelp);
+        m_taskPane->projectHeading()->setText(withoutAccelerator(c->ProjectMenu));
+        m_taskPane->properties()->setText(withoutAccelerator(c->Properties));
+        m_taskPane->build()->setText(withoutAccelerator(c->Build));
+        m_taskPane->supportHeading()->setText(c->PaneSupport);
+        m_taskPane->help()->setText(withoutAccelerator(msg(TStdCaption::Help)));
+        m_taskPane->showAtStartup()->setText(c->PaneShowAtStartup);
+        m_contentsWindow->setWindowTitle(c->ContentsCaption);
+    }
+    m_contents->applyLanguage(language);
+
+    // 5. An open search window follows.
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (auto* search = qobject_cast<TfrmSearch*>(sub->widget()))
+            search->applyLanguage(language);
+    }
+}
+
+QString TfrmMain::buildDialogCaption() const
+{
+    return withoutAccelerator(action(QStringLiteral("Build"))->text()).chopped(3);
+}
+
+// --- TMainWindowHooks ----------------------------------------------------------------------
+
+bool TfrmMain::bringTopicWindowToFront(int topicId)
+{
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (sub->isHidden() || windowTag(sub) != topicId)
+            continue;
+        if (sub->isMinimized())
+            sub->showNormal();
+        sub->show();
+        m_mdi->setActiveSubWindow(sub);
+        sub->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void TfrmMain::addOpenTopic(const QString& title, int topicId)
+{
+    if (m_slots.add(title, topicId) >= 0)
+        updateSlotActions();
+}
+
+void TfrmMain::removeOpenTopic(int topicId)
+{
+    m_slots.remove(topicId);
+    updateSlotActions();
+}
+
+bool TfrmMain::openTopicEditor(tess::TTreeNode*, const TTopicEditorSetup&)
+{
+    // The topic editor window arrives with its own issue; until then nothing opens.
+    return false;
+}
+
+void TfrmMain::closeTopicWindow(int topicId)
+{
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (windowTag(sub) == topicId && topicId > 0)
+            sub->close();
+    }
+}
+
+TWindowPreviewColours TfrmMain::previewWindowColours()
+{
+    return {};
+}
+
+QString TfrmMain::openCommandCaption()
+{
+    return action(QStringLiteral("Open"))->text();
+}
+
+void TfrmMain::showHelp(int context)
+{
+    if (!m_help->help(THelpHook::ShowContext, context))
+        m_prompt->inform(this, QStringLiteral("Cannot show the help file %1.").arg(m_help->helpFile()));
+}
+
+// --- start-up and shutdown -------------------------------------------------------------------
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        firstShow();
+    }
+}
+
+void TfrmMain::firstShow()
+{
+    m_shown = true;
+    TProgram& p = program();
+    p.ProjectFile.clear();
+    p.InterfaceLanguage = kDefaultInterfaceLanguage;
+    m_contents->placeInitially(m_mdi->viewport()->height());
+
+    const TPreferences prefs = readPreferences(m_options.PreferencesFile);
+    m_recent = prefs.RecentFiles;
+    m_taskPaneFlag = prefs.ShowTaskPane;
+    action(QStringLiteral("AutoSave"))->setChecked(prefs.AutoSave);
+    p.InterfaceLanguage = toStd(prefs.InterfaceLanguage);
+    p.LastEditorBounds = prefs.TopicWin;
+    if (!m_recent.isEmpty())
+        p.ProjectFile = toStd(m_recent.constFirst());
+    updateRecentMenus();
+
+    if (!m_options.Arguments.isEmpty())
+        p.ProjectFile = toStd(m_options.Arguments.constFirst());
+
+    m_properties->resetToDefaults();
+
+    if (!p.ProjectFile.empty()) {
+        openProject(fromStd(p.ProjectFile));
+    } else {
+        p.ProjectFile = kUntitledProject;
+        m_contents->updateButtons();
+        refreshCommandStates();
+    }
+
+    m_taskPane->showAtStartup()->setChecked(m_taskPaneFlag);
+    if (m_taskPaneFlag)
+        showTaskPane();
+    else
+        hideTaskPane();
+
+    QString error;
+    if (!m_languages.setLanguage(fromStd(p.InterfaceLanguage), &error))
+        m_prompt->error(this, error);
+    applyInterfaceLanguage();
+}
+
+void TfrmMain::writePreferencesAtExit()
+{
+    TPreferences prefs;
+    if (!program().isUntitled())
+        moveToFront(m_recent, fromStd(program().ProjectFile));
+    prefs.RecentFiles = m_recent;
+    prefs.Contents = m_contentsWindow ? m_contentsWindow->geometry() : QRect();
+    prefs.ShowTaskPane = m_taskPaneFlag;
+    prefs.AutoSave = autoSave();
+    prefs.InterfaceLanguage = fromStd(program().InterfaceLanguage);
+    prefs.TopicWin = program().LastEditorBounds;
+    writePreferences(m_options.PreferencesFile, prefs);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    askToSave();
+    writePreferencesAtExit();
+    m_help->closeAll();
+    m_closing = true;
+    event->accept();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_mdi && watched == m_mdi->viewport()) {
+        // Child windows coming and going change which commands are available.
+        if (event->type() == QEvent::ChildRemoved)
+            QMetaObject::invokeMethod(this, &TfrmMain::refreshCommandStates, Qt::QueuedConnection);
+        return false;
+    }
+    if (m_fontFace && watched == m_fontFace->lineEdit()) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                chooseFontFace();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            chooseFontFace();
+        }
+    } else if (m_fontSize && watched == m_fontSize->lineEdit()) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                chooseFontSize();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            chooseFontSize();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::chooseFontFace()
+{
+    if (program().FontComboUpdating || !m_fontFace->isEnabled())
+        return;
+    const QString face = m_fontFace->currentText().trimmed();
+    if (face.isEmpty())
+        return;
+    Q_EMIT fontFaceChosen(face);
+}
+
+void TfrmMain::chooseFontSize()
+{
+    if (program().FontComboUpdating || !m_fontSize->isEnabled())
+        return;
+    bool ok = false;
+    const int size = m_fontSize->currentText().trimmed().toInt(&ok);
+    if (!ok || size <= 0) {
+        QApplication::beep();
+        return;
+    }
+    Q_EMIT fontSizeChosen(size);
+}
+
+} // namespace tess

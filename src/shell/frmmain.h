@@ -1,0 +1,205 @@
+#pragma once
+// The main window: the multiple-document frame with menus, two tool bars, the task pane and
+// the status bar. It owns the project-level commands (New, Open, Save, Save As, Close, the
+// recent files, Exit), starts the other windows and dialogs, keeps the open-topic slots and
+// decides which commands are available.
+
+#include "commandstates.h"
+#include "editing/mainwindowhooks.h"
+#include "languages.h"
+#include "opentopics.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class TfrmContents;
+
+namespace tess {
+
+class TfrmProperties;
+class THelpHook;
+class TTaskPane;
+class TUserPrompt;
+
+/// What the main window needs from its surroundings; tests point the files at temporary
+/// folders.
+struct TShellOptions {
+    QString PreferencesFile;  ///< default: preferencesFile()
+    QString DataFolder;       ///< the program's data folder ("sample.tpj", the help file)
+    QString HelpFile;         ///< default: DataFolder + "/tessarin.chm"
+    QStringList Arguments;    ///< command-line arguments after the program name
+};
+
+class TfrmMain : public QMainWindow, public TMainWindowHooks {
+    Q_OBJECT
+public:
+    static constexpr const char* kBaseCaption = "Tessarin";
+
+    explicit TfrmMain(TShellOptions options, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    /// Replaces the message boxes and file dialogs (tests); not owned. nullptr restores the
+    /// desktop dialogs.
+    void setPrompt(TUserPrompt* prompt);
+
+    // --- project commands -----------------------------------------------------------------
+
+    void newProject();
+    /// File > Open: the open dialog, then open the chosen file.
+    void openProjectDialog();
+    void save();
+    void saveAs();
+    /// File > Close: asks to save unsaved changes, then closes the project.
+    void closeProjectCommand();
+    /// A recent file entry of the File menu or the Open drop-down.
+    void openRecentFile(int index);
+    /// A recent project entry of the task pane.
+    void openRecentFromPane(int index);
+    /// The task pane's "Sample Project".
+    void openSampleProject();
+    /// "Save changes to <name>" when the project has unsaved changes; Yes saves.
+    void askToSave();
+    /// Closes the current project and opens `path`; false when nothing was loaded.
+    bool openProject(const QString& path);
+    /// Closes every child window that may close, releases the project and resets the state.
+    void closeProject();
+
+    // --- other commands -------------------------------------------------------------------
+
+    void closeAll();
+    void searchContents();
+    void showProperties();
+    void changeLanguage();
+    /// The effect of "&Ok" in the language dialog.
+    void chooseLanguage(const QString& language);
+    /// Captions of the main window and its windows in program().InterfaceLanguage.
+    void applyInterfaceLanguage();
+    void showTaskPane();
+    void hideTaskPane();
+    void showContentsWindow();
+    void arrangeIcons();
+    /// Shows the open-topic slots as a pop-up under the task pane's "Open Topics" button.
+    void popupOpenTopics();
+
+    /// The start-up steps that run when the window is first shown: preferences, the
+    /// project from the command line or the recent list, the task pane, the language.
+    void firstShow();
+    /// The caption of the build dialog: the Build menu caption without its accelerator
+    /// marker and without its last three characters.
+    QString buildDialogCaption() const;
+
+    // --- TMainWindowHooks -----------------------------------------------------------------
+
+    void refreshCommandStates() override;
+    bool bringTopicWindowToFront(int topicId) override;
+    void addOpenTopic(const QString& title, int topicId) override;
+    void removeOpenTopic(int topicId) override;
+    QMdiArea* mdiArea() override { return m_mdi; }
+    bool openTopicEditor(tess::TTreeNode* node, const TTopicEditorSetup& setup) override;
+    void closeTopicWindow(int topicId) override;
+    TWindowPreviewColours previewWindowColours() override;
+    QString openCommandCaption() override;
+    void showHelp(int context) override;
+
+    // --- access for the program and tests -------------------------------------------------
+
+    /// Commands by name ("New", "Open", "Save", "SaveAs", "Close", "Exit", "Recent0".."Recent3",
+    /// "SpellCheck", "Properties", "Build", "ImportHelp", "ShowKeywords", "SearchContents",
+    /// "AutoSave", "ChangeLanguage", "Tile", "Cascade", "ArrangeIcons", "CloseAll",
+    /// "HelpContents", "TaskPane", "Website", "Mail", "About", "Slot0".."Slot9", and the
+    /// editing commands); nullptr for an unknown name.
+    QAction* action(const QString& name) const;
+    /// Menus by name: "File", "Edit", "Insert", "Format", "Table", "CellBorder", "Project",
+    /// "Window", "Help", "OpenTopics", "OpenDropDown".
+    QMenu* menu(const QString& name) const;
+    QLabel* statusPanel(int index) const;
+    QComboBox* fontFaceBox() const { return m_fontFace; }
+    QComboBox* fontSizeBox() const { return m_fontSize; }
+    QToolBar* mainToolBar() const { return m_mainBar; }
+    QToolBar* formatToolBar() const { return m_formatBar; }
+    TTaskPane* taskPane() const { return m_taskPane; }
+    QDockWidget* taskPaneDock() const { return m_taskDock; }
+    TfrmContents* contents() const { return m_contents; }
+    QMdiSubWindow* contentsWindow() const { return m_contentsWindow; }
+    TfrmProperties* propertiesDialog() const { return m_properties.get(); }
+    THelpHook& helpHook() const { return *m_help; }
+    const QStringList& recentFiles() const { return m_recent; }
+    const TOpenTopicSlots& openTopicSlots() const { return m_slots; }
+    /// The states last computed from the command states table.
+    const TCommandStates& commandStates() const { return m_states; }
+    bool autoSave() const;
+    bool taskPaneFlag() const { return m_taskPaneFlag; }
+    /// The character set of the window, menu, hint and status bar fonts (0 or 204).
+    int fontCharset() const { return m_fontCharset; }
+    const TLanguageRegistry& languageRegistry() const { return m_languages; }
+
+Q_SIGNALS:
+    /// The font face box chose a face for the focused editor.
+    void fontFaceChosen(const QString& face);
+    /// The font size box chose a size for the focused editor.
+    void fontSizeChosen(int size);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createStatusBar();
+    void createTaskPane();
+    void createChildWindows();
+    QAction* addCommand(const QString& name, const QString& caption, const QIcon& icon = {});
+    void setTitle();
+    void updateRecentMenus();
+    void updateSlotActions();
+    void writePreferencesAtExit();
+    void chooseFontFace();
+    void chooseFontSize();
+    int editorCount() const;
+
+    TShellOptions m_options;
+    TUserPrompt* m_prompt;
+    std::unique_ptr<TUserPrompt> m_dialogPrompt;
+    std::unique_ptr<THelpHook> m_help;
+    std::unique_ptr<TfrmProperties> m_properties;
+    TLanguageRegistry m_languages;
+
+    QMdiArea* m_mdi = nullptr;
+    TfrmContents* m_contents = nullptr;
+    QMdiSubWindow* m_contentsWindow = nullptr;
+    QToolBar* m_mainBar = nullptr;
+    QToolBar* m_formatBar = nullptr;
+    QToolButton* m_openButton = nullptr;
+    QComboBox* m_fontFace = nullptr;
+    QComboBox* m_fontSize = nullptr;
+    QDockWidget* m_taskDock = nullptr;
+    TTaskPane* m_taskPane = nullptr;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QMenu*> m_menus;
+    QList<QLabel*> m_panels;
+    QAction* m_recentSeparator = nullptr;
+
+    QStringList m_recent;
+    TOpenTopicSlots m_slots;
+    TCommandStates m_states;
+    bool m_taskPaneFlag = true;
+    int m_fontCharset = kAnsiCharset;
+    bool m_shown = false;
+    bool m_closing = false;
+};
+
+} // namespace tess

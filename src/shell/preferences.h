@@ -1,0 +1,42 @@
+#pragma once
+// Per-user preferences: an INI file under the user's XDG config folder, with the keys,
+// value names, types and defaults of the program's classic registry layout
+// (\Software\Calvetro\Tessarin 2.0). Read once at start-up, written once at exit.
+
+#include "model/program.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+namespace tess {
+
+inline constexpr int kStoredRecentFiles = 4;
+
+struct TPreferences {
+    QStringList RecentFiles;          ///< most recent first
+    QRect Contents;                   ///< contents window place and size (written only)
+    bool ShowTaskPane = true;
+    bool AutoSave = false;
+    QString InterfaceLanguage = QStringLiteral("English (US)");
+    TEditorBounds TopicWin;           ///< last editor bounds; Width 0 = none
+};
+
+/// The preferences file: $XDG_CONFIG_HOME (or ~/.config) + "/Calvetro/Tessarin 2.0.ini".
+QString preferencesFile();
+
+/// Reads the file; every absent value keeps its default. The recent list takes File0 to
+/// File3 in order, skipping absent or empty values.
+TPreferences readPreferences(const QString& file);
+
+/// Writes every value. Only the first four recent files are written (File0 first); values
+/// beyond the list's length are left as they are. Returns false when the file cannot be
+/// written.
+bool writePreferences(const QString& file, const TPreferences& prefs);
+
+/// Moves `path` to the front of `recent`, removing an earlier occurrence.
+void moveToFront(QStringList& recent, const QString& path);
+/// Puts `path` at the front of `recent` unless it is already in the list.
+void addToFrontIfMissing(QStringList& recent, const QString& path);
+
+} // namespace tess

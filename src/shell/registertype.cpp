@@ -1,0 +1,35 @@
+#include "registertype.h"
+
+#include "platform/filetype.h"
+#include "userprompt.h"
+
+#include <exception>
+
+namespace tess {
+
+QString registerTypeFailure(const QString& reason)
+{
+    return QStringLiteral("Failed to register File Type\nReason: ") + reason
+           + QStringLiteral("\n\nException Raised In: RegisterType");
+}
+
+bool registerType(const QString& programPath, TUserPrompt& prompt, QWidget* parent,
+                  const QString& dataHome)
+{
+    try {
+        TFileType type(dataHome);
+        type.setFileExtension(QStringLiteral(".tpj"));
+        type.unregisterType();
+        type.Description = QStringLiteral("Tessarin Project");
+        type.OpenWith = programPath;
+        type.UseDDE = true;
+        type.DDECommand = QStringLiteral("[Open(%1)]");
+        type.DDETopic = QStringLiteral("TessarinProject");
+        return type.registerType();
+    } catch (const std::exception& e) {
+        prompt.error(parent, registerTypeFailure(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+} // namespace tess

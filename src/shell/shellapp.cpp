@@ -1,0 +1,33 @@
+#include "shellapp.h"
+
+#include "frmmain.h"
+#include "model/program.h"
+#include "platform/datafolder.h"
+#include "registertype.h"
+#include "userprompt.h"
+
+#include <QApplication>
+
+namespace tess {
+
+std::unique_ptr<TfrmMain> startShell(const TStartupOptions& options)
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Tessarin"));
+
+    TShellOptions shell;
+    shell.Arguments = options.Arguments;
+    shell.DataFolder = dataFolder();
+    shell.PreferencesFile = options.PreferencesFile;
+    auto main = std::make_unique<TfrmMain>(shell);
+
+    if (options.RegisterFileType) {
+        TDialogPrompt prompt;
+        registerType(QCoreApplication::applicationFilePath(), prompt, main.get());
+    }
+    program().InterfaceLanguage = kDefaultInterfaceLanguage;
+    program().Properties.hlpExtra.clear();
+    program().Properties.chmExtra.clear();
+    return main;
+}
+
+} // namespace tess

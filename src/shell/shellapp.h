@@ -1,0 +1,23 @@
+#pragma once
+// The program's start-up in one place, shared by the desktop program and the start-up
+// benchmark: application title, main window, help hook, file-type registration, language.
+
+#include <QStringList>
+
+#include <memory>
+
+namespace tess {
+
+class TfrmMain;
+
+struct TStartupOptions {
+    QStringList Arguments;          ///< command-line arguments after the program name
+    bool RegisterFileType = true;   ///< associate .tpj with the running program
+    QString PreferencesFile;        ///< empty: the user's preferences file
+};
+
+/// Creates the main window and runs the start-up steps up to the message loop; the caller
+/// shows the window (maximised) and runs the loop.
+std::unique_ptr<TfrmMain> startShell(const TStartupOptions& options);
+
+} // namespace tess

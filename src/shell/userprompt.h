@@ -1,0 +1,36 @@
+#pragma once
+// The questions and messages the main window puts to the user, behind one small interface so
+// that tests can answer them without a modal box.
+
+#include <QString>
+
+class QWidget;
+
+namespace tess {
+
+class TUserPrompt {
+public:
+    virtual ~TUserPrompt() = default;
+    /// A confirmation with Yes and No; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
+    /// A plain message with an OK button.
+    virtual void inform(QWidget* parent, const QString& text) = 0;
+    /// A message with the error icon and an OK button.
+    virtual void error(QWidget* parent, const QString& text) = 0;
+    /// The save dialog for project files; empty when cancelled.
+    virtual QString saveFileName(QWidget* parent, const QString& proposed) = 0;
+    /// The open dialog for project files; empty when cancelled.
+    virtual QString openFileName(QWidget* parent) = 0;
+};
+
+/// Message boxes and file dialogs of the desktop.
+class TDialogPrompt final : public TUserPrompt {
+public:
+    bool askYesNo(QWidget* parent, const QString& text) override;
+    void inform(QWidget* parent, const QString& text) override;
+    void error(QWidget* parent, const QString& text) override;
+    QString saveFileName(QWidget* parent, const QString& proposed) override;
+    QString openFileName(QWidget* parent) override;
+};
+
+} // namespace tess

@@ -1,0 +1,192 @@
+// The program's help: a compiled help file made here with chmcmd, shown by the built-in viewer.
+
+#include "shell/chmfile.h"
+#include "shell/helphook.h"
+#include "shell/helpviewer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace tess;
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QByteArray page(const QByteArray& title, const QByteArray& body)
+{
+    return "<html><head><title>" + title + "</title></head><body><h1>" + title + "</h1>" + body
+           + "</body></html>\n";
+}
+
+} // namespace
+
+class TestHelpViewer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void readsSystemDataAndObjects();
+    void contextPageIsShown();
+    void contextZeroShowsDefaultTopic();
+    void linksStayInsideTheFile();
+    void contentsTreeKeepsNesting();
+    void quitAndMissingFile();
+    void sitemapParser();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_chm;
+};
+
+void TestHelpViewer::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("chmcmd")).isEmpty())
+        QSKIP("chmcmd is not installed");
+    const QString root = m_dir.path();
+    writeText(root + "/help.hhp",
+              "[OPTIONS]\r\nCompatibility=1.1 or later\r\nCompiled file=tessarin.chm\r\n"
+              "Contents file=help.hhc\r\nDefault topic=htm/welcome.htm\r\n"
+              "Language=0x409 English (United States)\r\nTitle=Tessarin Help\r\n\r\n"
+              "[FILES]\r\nhtm/welcome.htm\r\nhtm/5.htm\r\nhtm/8.htm\r\nhtm/15.htm\r\nimg/dot.png\r\n");
+    writeText(root + "/htm/welcome.htm", page("Welcome", "<p>Start here. <a href=\"15.htm\">Contents window</a></p>"));
+    writeText(root + "/htm/5.htm", page("Build dialog", "<p><img src=\"../img/dot.png\"> Building.</p>"));
+    writeText(root + "/htm/8.htm", page("Import dialog", "<p>Importing.</p>"));
+    writeText(root + "/htm/15.htm", page("Contents window", "<p>The tree. <a href=\"5.htm#x\">Build</a></p>"));
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    QDir().mkpath(root + "/img");
+    QVERIFY(dot.save(root + "/img/dot.png"));
+    writeText(root + "/help.hhc",
+              "<html><body>\n<ul>\n"
+              "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Welcome\">"
+              "<param name=\"Local\" value=\"htm/welcome.htm\"></object>\n"
+              "<ul>\n<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Build &amp; run\">"
+              "<param name=\"Local\" value=\"htm/5.htm\"></object>\n"
+              "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Import\">"
+              "<param name=\"Local\" value=\"htm/8.htm\"></object>\n</ul>\n"
+              "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Contents window\">"
+              "<param name=\"Local\" value=\"htm/15.htm\"></object>\n"
+              "</ul>\n</body></html>\n");
+    QProcess chmcmd;
+    chmcmd.setWorkingDirectory(root);
+    chmcmd.start(QStringLiteral("chmcmd"), {QStringLiteral("help.hhp")});
+    QVERIFY(chmcmd.waitForFinished(30000));
+    m_chm = root + "/tessarin.chm";
+    QVERIFY2(QFileInfo(m_chm).size() > 0, chmcmd.readAll().constData());
+}
+
+void TestHelpViewer::readsSystemDataAndObjects()
+{
+    std::unique_ptr<TChmFile> file = TChmFile::open(m_chm);
+    QVERIFY(file);
+    QCOMPARE(file->defaultTopic(), QStringLiteral("/htm/welcome.htm"));
+    QCOMPARE(file->contentsFile(), QStringLiteral("/help.hhc"));
+    QCOMPARE(file->title(), QStringLiteral("Tessarin Help"));
+    QVERIFY(file->contains(QStringLiteral("htm\\8.htm")));
+    const std::optional<QByteArray> data = file->read(QStringLiteral("/htm/8.htm"));
+    QVERIFY(data);
+    QVERIFY(data->contains("Importing."));
+    QVERIFY(!file->read(QStringLiteral("/htm/99.htm")));
+
+    // Not a compiled help file.
+    const QString bogus = m_dir.filePath(QStringLiteral("bogus.chm"));
+    writeText(bogus, "this is not a compiled help file");
+    QVERIFY(!TChmFile::open(bogus));
+    QVERIFY(!TChmFile::open(m_dir.filePath(QStringLiteral("missing.chm"))));
+}
+
+void TestHelpViewer::contextPageIsShown()
+{
+    THelpHook hook(m_chm);
+    QVERIFY(hook.help(THelpHook::ShowContext, 5));
+    QVERIFY(hook.viewer());
+    QCOMPARE(hook.viewer()->currentPage(), QStringLiteral("/htm/5.htm"));
+    QVERIFY(hook.viewer()->browser()->toPlainText().contains(QStringLiteral("Building.")));
+    // The picture came out of the help file too.
+    const QVariant image = hook.viewer()->browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../img/dot.png")));
+    QCOMPARE(image.value<QImage>().size(), QSize(4, 4));
+
+    QVERIFY(hook.help(THelpHook::ShowContext, 15));
+    QCOMPARE(hook.viewer()->currentPage(), QStringLiteral("/htm/15.htm"));
+    // A context without a page: the viewer stays, the request reports it.
+    QVERIFY(!hook.help(THelpHook::ShowContext, 77));
+
+    hook.closeAll();
+    QVERIFY(!hook.viewer());
+}
+
+void TestHelpViewer::contextZeroShowsDefaultTopic()
+{
+    THelpHook hook(m_chm);
+    QVERIFY(hook.help(THelpHook::ShowContext, 0));
+    QCOMPARE(hook.viewer()->currentPage(), QStringLiteral("/htm/welcome.htm"));
+    QCOMPARE(hook.viewer()->windowTitle(), QStringLiteral("Tessarin Help"));
+}
+
+void TestHelpViewer::linksStayInsideTheFile()
+{
+    THelpViewer viewer;
+    QVERIFY(viewer.openFile(m_chm));
+    QVERIFY(viewer.showPage(QStringLiteral("/htm/welcome.htm")));
+    Q_EMIT viewer.browser()->anchorClicked(QUrl(QStringLiteral("15.htm")));
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/htm/15.htm"));
+    Q_EMIT viewer.browser()->anchorClicked(QUrl(QStringLiteral("5.htm#x")));
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/htm/5.htm"));
+}
+
+void TestHelpViewer::contentsTreeKeepsNesting()
+{
+    THelpViewer viewer;
+    QVERIFY(viewer.openFile(m_chm));
+    QTreeWidget* tree = viewer.contentsTree();
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Welcome"));
+    QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
+    QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("Build & run"));
+    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Contents window"));
+    Q_EMIT tree->itemClicked(tree->topLevelItem(0)->child(1), 0);
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/htm/8.htm"));
+}
+
+void TestHelpViewer::quitAndMissingFile()
+{
+    THelpHook quit(m_chm);
+    QVERIFY(quit.help(THelpHook::Quit, 0));
+    QVERIFY(!quit.viewer());
+
+    THelpHook missing(m_dir.filePath(QStringLiteral("nothing.chm")));
+    QVERIFY(!missing.help(THelpHook::ShowContext, 5));
+}
+
+void TestHelpViewer::sitemapParser()
+{
+    // Upper-case tags, unquoted values, backslashes, a list that opens before any entry.
+    const QString html = QStringLiteral(
+        "<UL><UL><LI><OBJECT type=text/sitemap><PARAM NAME=Name VALUE='A'>"
+        "<PARAM name=\"Local\" value=\"htm\\a.htm\"></OBJECT></UL>"
+        "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"B\"></OBJECT>"
+        "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"B1\">"
+        "<param name=\"Local\" value=\"/b1.htm\"></OBJECT></UL></UL>");
+    const std::vector<TSitemapEntry> entries = parseSitemap(html);
+    QCOMPARE(entries.size(), std::size_t(2));
+    QCOMPARE(entries[0].Name, QStringLiteral("A"));
+    QCOMPARE(entries[0].Local, QStringLiteral("htm/a.htm"));
+    QCOMPARE(entries[1].Name, QStringLiteral("B"));
+    QCOMPARE(entries[1].Children.size(), std::size_t(1));
+    QCOMPARE(entries[1].Children[0].Local, QStringLiteral("b1.htm"));
+    QVERIFY(parseSitemap(QStringLiteral("</ul></ul><object>")).empty());
+}
+
+QTEST_MAIN(TestHelpViewer)
+#include "tst_helpviewer.moc"

@@ -1,0 +1,602 @@
+// The main window driven on the offscreen platform: command states, project commands, the
+// recent list across restarts, the open-topic slots, languages, the task pane.
+
+#include "editing/frmcontents.h"
+#include "model/program.h"
+#include "model/projectfile.h"
+#include "recordingprompt.h"
+#include "shell/frmlanguage.h"
+#include "shell/frmmain.h"
+#include "shell/linklabel.h"
+#include "shell/preferences.h"
+#include "shell/taskpane.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tess;
+
+namespace {
+
+/// A project with one chapter holding one topic, and a second top-level topic.
+void writeProject(const QString& path, const std::string& title)
+{
+    TContentsTree tree;
+    TTreeNode* chapter = tree.append(nullptr, TTopic::makeChapter(title));
+    TTopic topic = TTopic::makeTopic();
+    topic.TopicId = 1;
+    topic.HelpId = 1;
+    topic.Title = "First topic";
+    topic.Created = topic.Modified = TDate::today();
+    tree.append(chapter, topic);
+    topic.TopicId = 2;
+    topic.HelpId = 2;
+    topic.Title = "Second topic";
+    tree.append(nullptr, topic);
+    TProperties properties;
+    properties.resetToDefaults({}, 2026);
+    QVERIFY(writeProjectFile(path.toStdString(), properties, tree));
+}
+
+/// A window with preferences in `prefs`, the test's data folder and a recording prompt,
+/// shown (which runs the start-up steps).
+struct TWindow {
+    TRecordingPrompt prompt;
+    std::unique_ptr<TfrmMain> main;
+
+    TWindow(const QString& prefs, const QString& dataFolder, QStringList arguments = {})
+    {
+        TShellOptions options;
+        options.PreferencesFile = prefs;
+        options.DataFolder = dataFolder;
+        options.Arguments = std::move(arguments);
+        main = std::make_unique<TfrmMain>(options);
+        main->setPrompt(&prompt);
+        main->show();
+    }
+    ~TWindow()
+    {
+        if (main)
+            main->close();
+    }
+    TfrmMain* operator->() const { return main.get(); }
+};
+
+/// A stand-in topic editor: a child window tagged with a TopicId.
+QMdiSubWindow* addEditor(TfrmMain& main, int topicId)
+{
+    auto* editor = new QWidget;
+    setWindowTag(editor, topicId);
+    QMdiSubWindow* sub = main.mdiArea()->addSubWindow(editor);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    main.refreshCommandStates();
+    return sub;
+}
+
+int visibleSlots(TfrmMain& main)
+{
+    int n = 0;
+    for (int i = 0; i < 10; ++i)
+        n += main.action(QStringLiteral("Slot%1").arg(i))->isVisible() ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void commandStatesTable_data();
+    void commandStatesTable();
+    void commandStatesFollowWindowsAndTree();
+    void commandsHaveCaptionsHintsAndShortcuts_data();
+    void commandsHaveCaptionsHintsAndShortcuts();
+    void statusBarPanels();
+
+    void saveAsOnEmptyProject();
+    void saveUntitledProject();
+    void openTitleAndMissingFile();
+    void newAsksToSave();
+    void openAsksToSaveUnsavedChanges();
+    void closeAllKeepsContentsWindow();
+
+    void recentListAtExitAndRestart();
+    void commandLineArgumentWins();
+    void missingRecentFileAtStart();
+    void untitledProjectLeavesRecentOrder();
+
+    void elevenTopicsFillTenSlots();
+    void languageSwitch();
+    void spanishPreferenceAndLanguageDialog();
+    void unknownLanguageKeepsEnglish();
+    void taskPane();
+
+private:
+    QString prefs(const QString& name) const { return m_dir.filePath(name + QStringLiteral(".ini")); }
+    QTemporaryDir m_dir;
+    QString m_a;
+    QString m_b;
+};
+
+void TestMainWindow::initTestCase()
+{
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
+    m_a = m_dir.filePath(QStringLiteral("Manual A.tpj"));
+    m_b = m_dir.filePath(QStringLiteral("b.tpj"));
+    writeProject(m_a, "Chapter A");
+    writeProject(m_b, "Chapter B");
+}
+
+void TestMainWindow::init()
+{
+    program().closeProject();
+}
+
+void TestMainWindow::commandStatesTable_data()
+{
+    QTest::addColumn<bool>("editor");
+    QTest::addColumn<bool>("entries");
+    QTest::addColumn<bool>("editing");  // Show Keywords, Spell Check, font boxes
+    QTest::addColumn<bool>("project");  // Save, Save As, Search Contents, Build
+    QTest::addColumn<bool>("import");
+    QTest::newRow("nothing") << false << false << false << false << true;
+    QTest::newRow("tree only") << false << true << false << true << true;
+    QTest::newRow("editor, tree") << true << true << true << false << false;
+    QTest::newRow("editor, empty tree") << true << false << true << false << true;
+}
+
+void TestMainWindow::commandStatesTable()
+{
+    QFETCH(bool, editor);
+    QFETCH(bool, entries);
+    QFETCH(bool, editing);
+    QFETCH(bool, project);
+    QFETCH(bool, import);
+    const TCommandStates s = commandStates(editor, entries);
+    QCOMPARE(s.ShowKeywords, editing);
+    QCOMPARE(s.SpellCheck, editing);
+    QCOMPARE(s.FontBoxes, editing);
+    QCOMPARE(s.Save, project);
+    QCOMPARE(s.SaveAs, project);
+    QCOMPARE(s.SearchContents, project);
+    QCOMPARE(s.Build, project);
+    QCOMPARE(s.ImportHelp, import);
+}
+
+void TestMainWindow::commandStatesFollowWindowsAndTree()
+{
+    TWindow w(prefs(QStringLiteral("states")), m_dir.path());
+    // Empty tree, no editor.
+    QCOMPARE(w->commandStates(), commandStates(false, false));
+    QVERIFY(!w->action(QStringLiteral("Save"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("SaveAs"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("SearchContents"))->isEnabled());
+    QVERIFY(!w->fontFaceBox()->isEnabled());
+
+    QVERIFY(w->openProject(m_a));
+    QCOMPARE(w->commandStates(), commandStates(false, true));
+    QVERIFY(w->action(QStringLiteral("Save"))->isEnabled());
+    QVERIFY(w->action(QStringLiteral("SearchContents"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("ShowKeywords"))->isEnabled());
+
+    // With an editor open, Save is unavailable and the editing commands are available.
+    QMdiSubWindow* editor = addEditor(*w.main, 7);
+    QCOMPARE(w->commandStates(), commandStates(true, true));
+    QVERIFY(!w->action(QStringLiteral("Save"))->isEnabled());
+    QVERIFY(w->action(QStringLiteral("ShowKeywords"))->isEnabled());
+    QVERIFY(w->fontFaceBox()->isEnabled());
+    QVERIFY(w->fontSizeBox()->isEnabled());
+
+    // The search window (tag -1) and the contents window (tag 0) do not count as editors.
+    editor->close();
+    QTRY_COMPARE(w->commandStates(), commandStates(false, true));
+    addEditor(*w.main, -1);
+    QCOMPARE(w->commandStates(), commandStates(false, true));
+    QVERIFY(w->fontSizeBox()->currentText().isEmpty());
+    QCOMPARE(w->fontFaceBox()->currentIndex(), -1);
+
+    // Panel 1 shows "Modified" exactly while the project has unsaved changes.
+    QCOMPARE(w->statusPanel(1)->text(), QString());
+    program().ProjectModified = true;
+    w->refreshCommandStates();
+    QCOMPARE(w->statusPanel(1)->text(), QStringLiteral("Modified"));
+    program().ProjectModified = false;
+}
+
+void TestMainWindow::commandsHaveCaptionsHintsAndShortcuts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("New") << "New" << "&New" << "Ctrl+N" << "";
+    QTest::newRow("Open") << "Open" << "&Open..." << "Ctrl+O" << "";
+    QTest::newRow("Save") << "Save" << "&Save" << "Ctrl+S" << "Save";
+    QTest::newRow("SaveAs") << "SaveAs" << "Save &As..." << "" << "";
+    QTest::newRow("Exit") << "Exit" << "E&xit" << "" << "";
+    QTest::newRow("SpellCheck") << "SpellCheck" << "&Spell Check" << "F7" << "F7 - Spell Check";
+    QTest::newRow("Properties") << "Properties" << "Properties..." << "F11" << "F11 - Project Properties";
+    QTest::newRow("Build") << "Build" << "Build..." << "F9" << "F9 - Build";
+    QTest::newRow("ImportHelp") << "ImportHelp" << "Import Help..." << "" << "Import Help";
+    QTest::newRow("ShowKeywords") << "ShowKeywords" << "Show Keywords" << "Ctrl+K" << "Show Keywords";
+    QTest::newRow("SearchContents") << "SearchContents" << "Search Contents..." << "" << "";
+    QTest::newRow("AutoSave") << "AutoSave" << "Auto Save Topics" << "" << "";
+    QTest::newRow("ChangeLanguage") << "ChangeLanguage" << "Change Language" << "" << "";
+    QTest::newRow("CloseAll") << "CloseAll" << "Close All" << "" << "";
+    QTest::newRow("HelpContents") << "HelpContents" << "Contents" << "" << "";
+    QTest::newRow("TaskPane") << "TaskPane" << "Task Pane" << "" << "";
+    QTest::newRow("Website") << "Website" << "Tessarin Website" << "" << "";
+    QTest::newRow("Mail") << "Mail" << "Contact Calvetro" << "" << "";
+}
+
+void TestMainWindow::commandsHaveCaptionsHintsAndShortcuts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(QString, hint);
+    TWindow w(prefs(QStringLiteral("captions")), m_dir.path());
+    QAction* a = w->action(name);
+    QVERIFY(a);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut().toString(), shortcut);
+    if (!hint.isEmpty())
+        QCOMPARE(a->toolTip(), hint);
+    QCOMPARE(w->menu(QStringLiteral("Project"))->title(), QStringLiteral("Project"));
+    QCOMPARE(w->menu(QStringLiteral("File"))->title(), QStringLiteral("&File"));
+}
+
+void TestMainWindow::statusBarPanels()
+{
+    TWindow w(prefs(QStringLiteral("panels")), m_dir.path());
+    const int widths[] = {100, 80, 80, 80, 300};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(w->statusPanel(i)->width(), widths[i]);
+    QVERIFY(!w->statusPanel(5));
+}
+
+void TestMainWindow::saveAsOnEmptyProject()
+{
+    TWindow w(prefs(QStringLiteral("empty")), m_dir.path());
+    w->saveAs();
+    QCOMPARE(w.prompt.Messages, QStringList{QStringLiteral("Empty Project.!")});
+    QCOMPARE(w.prompt.SaveDialogs, 0);
+    // Save on an empty tree does nothing at all.
+    w->save();
+    QCOMPARE(w.prompt.SaveDialogs, 0);
+    QCOMPARE(w.prompt.Messages.size(), 1);
+}
+
+void TestMainWindow::saveUntitledProject()
+{
+    TWindow w(prefs(QStringLiteral("untitled")), m_dir.path());
+    program().Tree.append(nullptr, TTopic::makeChapter("Only chapter"));
+    program().ProjectModified = true;
+
+    // Cancelling the save dialog writes nothing and keeps the changes.
+    w->save();
+    QCOMPARE(w.prompt.SaveDialogs, 1);
+    QVERIFY(program().ProjectModified);
+    QVERIFY(program().isUntitled());
+
+    const QString path = m_dir.filePath(QStringLiteral("Saved/New One.tpj"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    w.prompt.SaveNames = {path};
+    w->save();
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!program().ProjectModified);
+    QCOMPARE(w->recentFiles().value(0), path);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessarin - ") + path.toLower());
+    QVERIFY(w->action(QStringLiteral("Recent0"))->isVisible());
+
+    // A later Save writes to the same file without a dialog.
+    w->save();
+    QCOMPARE(w.prompt.SaveDialogs, 2);
+
+    // A write that fails reports its reason and keeps the changes.
+    program().ProjectModified = true;
+    w.prompt.SaveNames = {m_dir.filePath(QStringLiteral("no/such/folder/x.tpj"))};
+    w->saveAs();
+    QCOMPARE(w.prompt.Messages.size(), 1);
+    QVERIFY(program().ProjectModified);
+    program().ProjectModified = false;
+}
+
+void TestMainWindow::openTitleAndMissingFile()
+{
+    TWindow w(prefs(QStringLiteral("open")), m_dir.path());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessarin"));
+    QVERIFY(w->openProject(QStringLiteral("  ") + m_a + QStringLiteral(" ")));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessarin - ") + m_a.toLower());
+    QCOMPARE(program().Tree.count(), 3);
+    QVERIFY(w->contents()->hasEntries());
+
+    // A path that does not exist closes the project, silently.
+    const QString missing = m_dir.filePath(QStringLiteral("gone.tpj"));
+    QVERIFY(!w->openProject(missing));
+    QVERIFY(program().Tree.empty());
+    QCOMPARE(QString::fromStdString(program().ProjectFile), missing);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessarin - untitled.tpj"));
+    QVERIFY(w.prompt.Messages.isEmpty());
+
+    // A file with a bad first line shows the reader's message.
+    const QString bad = m_dir.filePath(QStringLiteral("bad.tpj"));
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("VERSION 1\r\n");
+    f.close();
+    QVERIFY(!w->openProject(bad));
+    QCOMPARE(w.prompt.Messages, QStringList{QStringLiteral("Error: Lite version projects is not supported.")});
+}
+
+void TestMainWindow::newAsksToSave()
+{
+    TWindow w(prefs(QStringLiteral("new")), m_dir.path());
+    QVERIFY(w->openProject(m_b));
+    program().ProjectModified = true;
+    w.prompt.Answer = false;
+    w->newProject();
+    QCOMPARE(w.prompt.Questions, QStringList{QStringLiteral("Save changes to b.tpj")});
+    QVERIFY(program().Tree.empty());
+    QVERIFY(program().isUntitled());
+    QVERIFY(!program().ProjectModified);
+
+    // Without changes there is no question.
+    w->newProject();
+    QCOMPARE(w.prompt.Questions.size(), 1);
+}
+
+void TestMainWindow::openAsksToSaveUnsavedChanges()
+{
+    TWindow w(prefs(QStringLiteral("openask")), m_dir.path());
+    QVERIFY(w->openProject(m_b));
+    program().ProjectModified = true;
+    w.prompt.OpenNames = {m_a};
+    w->openProjectDialog();
+    QCOMPARE(w.prompt.Questions, QStringList{QStringLiteral("Save changes to b.tpj")});
+    QCOMPARE(QString::fromStdString(program().ProjectFile), m_a);
+    QCOMPARE(w->recentFiles().value(0), m_a);
+
+    // A cancelled open dialog changes nothing and asks nothing.
+    program().ProjectModified = true;
+    w->openProjectDialog();
+    QCOMPARE(w.prompt.Questions.size(), 1);
+    QCOMPARE(QString::fromStdString(program().ProjectFile), m_a);
+    program().ProjectModified = false;
+}
+
+void TestMainWindow::closeAllKeepsContentsWindow()
+{
+    TWindow w(prefs(QStringLiteral("closeall")), m_dir.path());
+    addEditor(*w.main, 3);
+    addEditor(*w.main, 4);
+    w->contentsWindow()->showMinimized();
+    w->closeAll();
+    QTRY_COMPARE(w->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(w->mdiArea()->subWindowList().constFirst(), w->contentsWindow());
+    QVERIFY(!w->contentsWindow()->isMinimized());
+}
+
+void TestMainWindow::recentListAtExitAndRestart()
+{
+    const QString file = prefs(QStringLiteral("restart"));
+    {
+        TWindow w(file, m_dir.path());
+        QVERIFY(w->recentFiles().isEmpty());
+        QVERIFY(w->openProject(m_a));
+        // Opening does not touch the list; exit puts the project in front.
+        QVERIFY(w->recentFiles().isEmpty());
+    }
+    QCOMPARE(readPreferences(file).RecentFiles, QStringList{m_a});
+    {
+        // The next start opens the project that was open at exit.
+        TWindow w(file, m_dir.path());
+        QCOMPARE(QString::fromStdString(program().ProjectFile), m_a);
+        QCOMPARE(program().Tree.count(), 3);
+        QCOMPARE(w->action(QStringLiteral("Recent0"))->data().toString(), m_a);
+        QCOMPARE(w->taskPane()->recentEntry(0)->text(), QStringLiteral("manual a"));
+        QCOMPARE(w->taskPane()->recentEntry(0)->toolTip(), m_a);
+        QVERIFY(w->openProject(m_b));
+    }
+    QCOMPARE(readPreferences(file).RecentFiles, QStringList({m_b, m_a}));
+}
+
+void TestMainWindow::commandLineArgumentWins()
+{
+    const QString file = prefs(QStringLiteral("argument"));
+    TPreferences p;
+    p.RecentFiles = {m_a};
+    QVERIFY(writePreferences(file, p));
+    {
+        TWindow w(file, m_dir.path(), {m_b});
+        QCOMPARE(QString::fromStdString(program().ProjectFile), m_b);
+        QCOMPARE(QString::fromStdString(program().Tree.topLevel(0)->text()), QStringLiteral("Chapter B"));
+        QCOMPARE(w->recentFiles(), QStringList{m_a});
+    }
+    QCOMPARE(readPreferences(file).RecentFiles, QStringList({m_b, m_a}));
+}
+
+void TestMainWindow::missingRecentFileAtStart()
+{
+    const QString file = prefs(QStringLiteral("missing"));
+    const QString missing = m_dir.filePath(QStringLiteral("deleted.tpj"));
+    TPreferences p;
+    p.RecentFiles = {missing};
+    QVERIFY(writePreferences(file, p));
+    TWindow w(file, m_dir.path());
+    QVERIFY(program().Tree.empty());
+    QCOMPARE(QString::fromStdString(program().ProjectFile), missing);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessarin - untitled.tpj"));
+    QVERIFY(w.prompt.Messages.isEmpty());
+
+    // A later Save writes to that path without a dialog.
+    program().Tree.append(nullptr, TTopic::makeChapter("New"));
+    w->save();
+    QCOMPARE(w.prompt.SaveDialogs, 0);
+    QVERIFY(QFile::exists(missing));
+}
+
+void TestMainWindow::untitledProjectLeavesRecentOrder()
+{
+    const QString file = prefs(QStringLiteral("untitledexit"));
+    TPreferences p;
+    p.RecentFiles = {m_a, m_b};
+    QVERIFY(writePreferences(file, p));
+    {
+        TWindow w(file, m_dir.path());
+        w->newProject();
+        QVERIFY(program().isUntitled());
+    }
+    QCOMPARE(readPreferences(file).RecentFiles, QStringList({m_a, m_b}));
+}
+
+void TestMainWindow::elevenTopicsFillTenSlots()
+{
+    TWindow w(prefs(QStringLiteral("slots")), m_dir.path());
+    QVERIFY(!w->taskPane()->openTopicsButton()->isEnabled());
+    for (int id = 1; id <= 11; ++id)
+        w->addOpenTopic(QStringLiteral("T%1").arg(id), id);
+    QCOMPARE(visibleSlots(*w.main), 10);
+    QCOMPARE(w->action(QStringLiteral("Slot9"))->text(), QStringLiteral("T10"));
+    QVERIFY(w->taskPane()->openTopicsButton()->isEnabled());
+
+    // Closing one frees its slot; the next topic takes it.
+    w->removeOpenTopic(3);
+    QVERIFY(!w->action(QStringLiteral("Slot2"))->isVisible());
+    w->addOpenTopic(QStringLiteral("T12"), 12);
+    QCOMPARE(w->action(QStringLiteral("Slot2"))->text(), QStringLiteral("T12"));
+    QCOMPARE(w->openTopicSlots().at(2).TopicId, 12);
+    QCOMPARE(visibleSlots(*w.main), 10);
+
+    for (int id : {1, 2, 4, 5, 6, 7, 8, 9, 10, 12})
+        w->removeOpenTopic(id);
+    QCOMPARE(visibleSlots(*w.main), 0);
+    QVERIFY(!w->taskPane()->openTopicsButton()->isEnabled());
+
+    // Closing the project frees every slot.
+    w->addOpenTopic(QStringLiteral("again"), 1);
+    w->closeProject();
+    QCOMPARE(visibleSlots(*w.main), 0);
+}
+
+void TestMainWindow::languageSwitch()
+{
+    const QString file = prefs(QStringLiteral("language"));
+    {
+        TWindow w(file, m_dir.path());
+        QCOMPARE(w->fontCharset(), 0);
+        w->chooseLanguage(QStringLiteral("Russian"));
+        QCOMPARE(w->fontCharset(), 204);
+        QCOMPARE(w->menu(QStringLiteral("File"))->title(), QString::fromUtf8("&Файл"));
+        QCOMPARE(w->menu(QStringLiteral("Project"))->title(), QString::fromUtf8("Проект"));
+        QCOMPARE(w->action(QStringLiteral("Close"))->text(), QString::fromUtf8("Закрыть"));
+        QCOMPARE(w->taskPane()->newHeading()->text(), QString::fromUtf8("Создать"));
+        QCOMPARE(w->taskPane()->help()->text(), QString::fromUtf8("Справка"));
+        QCOMPARE(w->contentsWindow()->windowTitle(), QString::fromUtf8("Содержание"));
+        // Fixed English captions and hints.
+        QCOMPARE(w->action(QStringLiteral("ChangeLanguage"))->text(), QStringLiteral("Change Language"));
+        QCOMPARE(w->action(QStringLiteral("Build"))->toolTip(), QStringLiteral("F9 - Build"));
+
+        w->chooseLanguage(QStringLiteral("Italian"));
+        QCOMPARE(w->fontCharset(), 0);
+        QCOMPARE(w->menu(QStringLiteral("Help"))->title(), QStringLiteral("&?"));
+        QCOMPARE(w->taskPane()->help()->text(), QStringLiteral("?"));
+        QCOMPARE(w->taskPane()->properties()->text(), QString::fromUtf8("Proprietà..."));
+        QCOMPARE(w->taskPane()->build()->text(), QStringLiteral("Configurazione..."));
+        QCOMPARE(w->taskPane()->projectHeading()->text(), QStringLiteral("Progetto"));
+        QCOMPARE(w->buildDialogCaption(), QStringLiteral("Configurazione"));
+        QCOMPARE(w->openCommandCaption(), QStringLiteral("Ap&ri..."));
+    }
+    // The language is kept for the next start.
+    QCOMPARE(readPreferences(file).InterfaceLanguage, QStringLiteral("Italian"));
+    TWindow w(file, m_dir.path());
+    QCOMPARE(w->menu(QStringLiteral("File"))->title(), QStringLiteral("&File"));
+    QCOMPARE(w->action(QStringLiteral("Open"))->text(), QStringLiteral("Ap&ri..."));
+}
+
+void TestMainWindow::spanishPreferenceAndLanguageDialog()
+{
+    const QString file = prefs(QStringLiteral("spanish"));
+    TPreferences p;
+    p.InterfaceLanguage = QStringLiteral("Spanish");
+    QVERIFY(writePreferences(file, p));
+    TWindow w(file, m_dir.path());
+    QCOMPARE(w->menu(QStringLiteral("File"))->title(), QStringLiteral("&Archivo"));
+    QCOMPARE(w->action(QStringLiteral("AutoSave"))->text(), QString::fromUtf8("Automáticamente Excepto Asuntos"));
+
+    // Spanish is not offered: the dialog opens without a selection and Ok does nothing.
+    TfrmLanguage dialog(QStringLiteral("Spanish"), w.main.get());
+    QCOMPARE(dialog.list()->count(), 4);
+    QVERIFY(dialog.selectedLanguage().isEmpty());
+    bool chosen = false;
+    connect(&dialog, &TfrmLanguage::languageChosen, this, [&chosen] { chosen = true; });
+    dialog.ok();
+    QVERIFY(!chosen);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+    dialog.selectLanguage(QStringLiteral("Francais"));
+    connect(&dialog, &TfrmLanguage::languageChosen, w.main.get(), &TfrmMain::chooseLanguage);
+    dialog.ok();
+    QVERIFY(chosen);
+    QCOMPARE(w->menu(QStringLiteral("File"))->title(), QStringLiteral("&Fichier"));
+    QCOMPARE(QString::fromStdString(program().InterfaceLanguage), QStringLiteral("Francais"));
+}
+
+void TestMainWindow::unknownLanguageKeepsEnglish()
+{
+    const QString file = prefs(QStringLiteral("klingon"));
+    TPreferences p;
+    p.InterfaceLanguage = QStringLiteral("Klingon");
+    QVERIFY(writePreferences(file, p));
+    TWindow w(file, m_dir.path());
+    QCOMPARE(w.prompt.Messages, QStringList{QStringLiteral("Invalid language: Klingon")});
+    QCOMPARE(QString::fromStdString(program().InterfaceLanguage), QStringLiteral("Klingon"));
+    QCOMPARE(w->menu(QStringLiteral("File"))->title(), QStringLiteral("&File"));
+    QCOMPARE(w->menu(QStringLiteral("Project"))->title(), QStringLiteral("Project"));
+}
+
+void TestMainWindow::taskPane()
+{
+    const QString file = prefs(QStringLiteral("pane"));
+    {
+        TWindow w(file, m_dir.path());
+        QVERIFY(w->taskPaneDock()->isVisible());
+        QCOMPARE(w->taskPane()->width(), TTaskPane::kWidth);
+        QVERIFY(!w->action(QStringLiteral("TaskPane"))->isEnabled());
+        QVERIFY(!w->taskPane()->recentSection()->isVisible());
+        QCOMPARE(w->taskPane()->newHeading()->text(), QStringLiteral("New"));
+        QCOMPARE(w->taskPane()->help()->text(), QStringLiteral("Help"));
+
+        w->taskPane()->closeButton()->click();
+        QVERIFY(!w->taskPaneDock()->isVisible());
+        QVERIFY(w->action(QStringLiteral("TaskPane"))->isEnabled());
+        w->action(QStringLiteral("TaskPane"))->trigger();
+        QVERIFY(w->taskPaneDock()->isVisible());
+
+        // "Show at Startup" is remembered.
+        w->taskPane()->showAtStartup()->setChecked(false);
+    }
+    TWindow w(file, m_dir.path());
+    QVERIFY(!w->taskPaneDock()->isVisible());
+    QVERIFY(w->action(QStringLiteral("TaskPane"))->isEnabled());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
