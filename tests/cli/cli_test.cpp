@@ -99,3 +99,17 @@ TEST(Cli, HelpPrintsTheUsage)
     EXPECT_NE(r.out.find("--check PROJECT.tpj"), std::string::npos);
     EXPECT_NE(r.out.find("--save-as OUT.tpj PROJECT.tpj"), std::string::npos);
 }
+
+TEST(Cli, OlderWindows1252ProjectsOpenAndAreSavedAsUtf8)
+{
+    QTemporaryDir dir;
+    const TRun check = run({"--check", data("legacy-cp1252.tpj")});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_EQ(check.out, "3 chapters, 4 topics\n");
+
+    const QString out = dir.filePath("converted.tpj");
+    ASSERT_EQ(run({"--save-as", out, data("legacy-cp1252.tpj")}).exitCode, 0);
+    const std::string saved = readFile(out);
+    EXPECT_NE(saved.find("Caf\xC3\xA9 \xE2\x82\xAC"), std::string::npos);
+    EXPECT_NE(saved.find("Copyright \xC2\xA9 2026"), std::string::npos);
+}

@@ -107,6 +107,8 @@ TEST(Values, RealIsWrittenAsShortestFifteenDigitText)
         {1.5e-6, "1.5E-6"},
         {123456789012345678.0, "1.23456789012346E17"},
         {1.0 / 3.0, "0.333333333333333"},
+        {1.7976931348623157e308, "1.79769313486231E308"},
+        {4.9406564584124654e-324, "4.94065645841247E-324"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formatReal(c.value), c.text);
