@@ -104,9 +104,11 @@ void TObjectHandler::renumber()
         c.resize(static_cast<std::size_t>(level) + 1); // deeper levels start again
         c[static_cast<std::size_t>(level)] = start > 0 ? start : c[static_cast<std::size_t>(level)] + 1;
         QString text;
+        int number = 0;
         if (!lv || !lv->isNumbered()) {
             text = bulletText(lv ? lv->Kind : TMarkerKind::Disc);
         } else {
+            number = c[static_cast<std::size_t>(level)];
             text = QString::fromStdString(lv->Format.empty() ? "%" + std::to_string(level) + ":s." : lv->Format);
             for (int j = 0; j <= level; ++j) {
                 const TListLevel* lj = levelOf(*m_styles, list, j);
@@ -116,7 +118,7 @@ void TObjectHandler::renumber()
                                                        lj ? lj->Kind : TMarkerKind::Decimal));
             }
         }
-        m_texts[it.fragment().position()] = text;
+        m_texts[it.fragment().position()] = {text, number};
     }
 }
 
@@ -125,7 +127,15 @@ QString TObjectHandler::markerText(int position)
     if (m_dirty)
         renumber();
     auto found = m_texts.find(position);
-    return found == m_texts.end() ? QString() : found->second;
+    return found == m_texts.end() ? QString() : found->second.first;
+}
+
+int TObjectHandler::markerNumber(int position)
+{
+    if (m_dirty)
+        renumber();
+    auto found = m_texts.find(position);
+    return found == m_texts.end() ? 0 : found->second.second;
 }
 
 QFont TObjectHandler::markerFont(const QTextFormat& format) const

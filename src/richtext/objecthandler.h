@@ -32,6 +32,8 @@ public:
 
     /// The text of the marker at `position` ("3.", "b)", or a bullet character).
     QString markerText(int position);
+    /// The number of the marker at `position` (0 for a bullet).
+    int markerNumber(int position);
     /// Forget the numbering (the document changed).
     void invalidate() { m_dirty = true; }
     /// Registers this handler with the document's current layout again (after a new layout).
@@ -43,7 +45,7 @@ private:
 
     QTextDocument* m_document;
     std::shared_ptr<const TStyleSheet> m_styles;
-    std::unordered_map<int, QString> m_texts;
+    std::unordered_map<int, std::pair<QString, int>> m_texts;
     bool m_dirty = true;
 };
 

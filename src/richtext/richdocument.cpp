@@ -360,6 +360,16 @@ void TRichDocument::appendDocument(const TStringList& lines)
 
 namespace {
 
+bool isNumberedList(const TStyleSheet& styles, int list, int level)
+{
+    if (list < 0 || list >= static_cast<int>(styles.ListStyles.size()))
+        return false;
+    const auto& levels = styles.ListStyles[static_cast<std::size_t>(list)].Levels;
+    if (levels.empty())
+        return false;
+    return levels[static_cast<std::size_t>(std::clamp(level, 0, int(levels.size()) - 1))].isNumbered();
+}
+
 class TWalker {
 public:
     TWalker(const TRichDocument& doc, TObjectHandler* handler, const std::function<void(const TRichItem&)>& visit)
@@ -497,6 +507,8 @@ private:
                 item.ListLevel = cf.intProperty(rpListLevel);
                 item.ListStart = cf.intProperty(rpListStart);
                 item.Text = m_handler->markerText(fragment.position() + i).toStdString();
+                item.ListNumber = m_handler->markerNumber(fragment.position() + i);
+                item.ListNumbered = isNumberedList(m_doc.styles(), item.ListStyle, item.ListLevel);
             } else if (cf.objectType() == kCheckpointObject) {
                 item.Kind = TItemKind::Checkpoint;
                 item.Text = cf.stringProperty(rpCheckpoint).toStdString();

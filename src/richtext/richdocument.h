@@ -83,6 +83,8 @@ struct TRichItem {
     const TPicture* Picture = nullptr;///< Picture
     TPictureOptions PictureOptions;   ///< Picture (Tag repeated there)
     int ListStyle = 0, ListLevel = 0, ListStart = 0; ///< ListMarker
+    int ListNumber = 0;               ///< ListMarker: the item's number as counted (0 for bullets)
+    bool ListNumbered = false;        ///< ListMarker: numbered rather than bulleted
     QColor RuleColor;                 ///< HorizontalLine
     int RuleWidth = 1;                ///< HorizontalLine
     int Rows = 0, Columns = 0;        ///< TableStart

@@ -12,7 +12,7 @@
 //   text, {\field{\*\fldinst HYPERLINK "target"}{\fldrslt{\pict...}}} for a hot picture;
 // - a table as one line per row ("\trowd ... \row");
 // - the document's closing "}" at the end of the last line, without a line break.
-// A page break is "\page" in front of the paragraph's codes.
+// A page break is "\pagebb" among the codes of the paragraph that starts the new page.
 
 #include "model/ttopic.h"
 

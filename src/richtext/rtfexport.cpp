@@ -1,0 +1,474 @@
+#include "rtfexport.h"
+
+#include "richdocument.h"
+
+#include <QBuffer>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+namespace tess {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;     // 1440 twips per inch at 96 pixels per inch
+constexpr int kTextWidthTwips = 9360;  // 6.5 inches: the width tables and percentages refer to
+
+/// Text for RTF: braces and backslashes as hex escapes (so "}}" never appears inside text),
+/// characters beyond ASCII as \uN? escapes.
+std::string rtfText(const std::string& utf8)
+{
+    std::string out;
+    const QString text = QString::fromStdString(utf8);
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == '\\')
+            out += "\\'5c";
+        else if (c == '{')
+            out += "\\'7b";
+        else if (c == '}')
+            out += "\\'7d";
+        else if (c == '\t')
+            out += "\\tab ";
+        else if (c == 0x2028)
+            out += "\\line ";
+        else if (c == '\r' || c == '\n')
+            out += ' ';
+        else if (c < 0x20)
+            continue;
+        else if (c < 0x80)
+            out += static_cast<char>(c);
+        else
+            out += "\\u" + std::to_string(static_cast<std::int16_t>(c)) + "?";
+    }
+    return out;
+}
+
+/// A field target: quotes, backslashes and braces percent-encoded so the instruction stays intact.
+std::string fieldTarget(const std::string& tag)
+{
+    std::string safe;
+    for (char c : tag) {
+        switch (c) {
+        case '"': safe += "%22"; break;
+        case '\\': safe += "%5C"; break;
+        case '{': safe += "%7B"; break;
+        case '}': safe += "%7D"; break;
+        case '\r':
+        case '\n': break;
+        default: safe += c;
+        }
+    }
+    return rtfText(safe);
+}
+
+std::string hex(const QByteArray& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.resize(static_cast<std::size_t>(bytes.size()) * 2);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[static_cast<std::size_t>(i) * 2] = digits[b >> 4];
+        out[static_cast<std::size_t>(i) * 2 + 1] = digits[b & 15];
+    }
+    return out;
+}
+
+class TRtfWriter {
+public:
+    explicit TRtfWriter(const TRichDocument& doc) : m_doc(doc), m_styles(doc.styles()) {}
+
+    TStringList write()
+    {
+        font(m_styles.textStyle(0).FontName, m_styles.textStyle(0).Charset); // the default font, \f0
+        m_doc.forEachItem([&](const TRichItem& item) { visit(item); });
+        endParagraph();
+        TStringList out;
+        out.push_back("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0");
+        std::string fonts = "{\\fonttbl";
+        for (const auto& [key, index] : m_fonts)
+            fonts += "{\\f" + std::to_string(index) + "\\fnil\\fcharset" + std::to_string(key.second) + " "
+                + rtfText(key.first) + ";}";
+        out.push_back(fonts + "}");
+        std::string colors = "{\\colortbl;";
+        std::vector<QRgb> ordered(m_colors.size());
+        for (const auto& [rgb, index] : m_colors)
+            ordered[static_cast<std::size_t>(index) - 1] = rgb;
+        for (QRgb c : ordered)
+            colors += "\\red" + std::to_string(qRed(c)) + "\\green" + std::to_string(qGreen(c)) + "\\blue"
+                + std::to_string(qBlue(c)) + ";";
+        out.push_back(colors + "}");
+        out.push_back("\\viewkind4\\paperw11906\\paperh16838\\margl1273\\margr1273\\margt1134\\margb1134");
+        if (m_lines.empty())
+            out.push_back("}");
+        else {
+            m_lines.back() += "}";
+            out.insert(out.end(), std::make_move_iterator(m_lines.begin()), std::make_move_iterator(m_lines.end()));
+        }
+        return out;
+    }
+
+private:
+    struct Cell {
+        TCellProps props;
+        std::string content;
+        bool present = false;
+    };
+    struct Table {
+        TTableProps props;
+        int rows = 0, columns = 0;
+        std::vector<std::vector<Cell>> cells;
+        int row = 0, column = 0;
+    };
+
+    int font(const std::string& name, int charset)
+    {
+        auto [it, added] = m_fonts.emplace(std::make_pair(name, charset), static_cast<int>(m_fonts.size()));
+        return it->second;
+    }
+    int color(const QColor& c)
+    {
+        auto [it, added] = m_colors.emplace(c.rgb() | 0xFF000000u, static_cast<int>(m_colors.size()) + 1);
+        return it->second;
+    }
+
+    std::string textCodes(int textStyle)
+    {
+        const TTextStyle& s = m_styles.textStyle(textStyle);
+        std::string codes = "\\f" + std::to_string(font(s.FontName, s.Charset)) + "\\fs" + std::to_string(s.Size * 2);
+        if (s.Bold) codes += "\\b";
+        if (s.Italic) codes += "\\i";
+        if (s.Underline) codes += "\\ul";
+        if (s.StrikeOut) codes += "\\strike";
+        codes += "\\cf" + std::to_string(color(s.Color));
+        if (s.BackColor.isValid())
+            codes += "\\highlight" + std::to_string(color(s.BackColor));
+        return codes;
+    }
+
+    std::string paraCodes(int paraStyle, int leftOverride = -1, int firstOverride = 0)
+    {
+        const TParaStyle& p = m_styles.paraStyle(paraStyle);
+        std::string codes;
+        switch (p.Alignment) {
+        case TAlignment::Center: codes += "\\qc"; break;
+        case TAlignment::Right: codes += "\\qr"; break;
+        case TAlignment::Justify: codes += "\\qj"; break;
+        default: codes += "\\ql"; break;
+        }
+        const int left = leftOverride >= 0 ? leftOverride : p.LeftIndent;
+        const int first = leftOverride >= 0 ? firstOverride : p.FirstIndent;
+        if (left) codes += "\\li" + std::to_string(left * kTwipsPerPixel);
+        if (p.RightIndent) codes += "\\ri" + std::to_string(p.RightIndent * kTwipsPerPixel);
+        if (first) codes += "\\fi" + std::to_string(first * kTwipsPerPixel);
+        if (p.SpaceBefore) codes += "\\sb" + std::to_string(p.SpaceBefore * kTwipsPerPixel);
+        if (p.SpaceAfter) codes += "\\sa" + std::to_string(p.SpaceAfter * kTwipsPerPixel);
+        if (p.Background.isValid())
+            codes += "\\cbpat" + std::to_string(color(p.Background));
+        if (m_doc.rightToLeft())
+            codes += "\\rtlpar";
+        return codes;
+    }
+
+    std::string picture(const TRichItem& item)
+    {
+        const TPicture& p = *item.Picture;
+        QByteArray data = p.bytes();
+        std::string kind = "\\pngblip";
+        if (p.format() == "jpeg") {
+            kind = "\\jpegblip";
+        } else if (p.format() != "png") {
+            data.clear();
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            p.image().save(&buffer, "PNG");
+        }
+        const int w = item.PictureOptions.Width > 0 ? item.PictureOptions.Width : p.width();
+        const int h = item.PictureOptions.Height > 0 ? item.PictureOptions.Height : p.height();
+        return "{\\pict" + kind + "\\picw" + std::to_string(p.width()) + "\\pich" + std::to_string(p.height())
+            + "\\picwgoal" + std::to_string(w * kTwipsPerPixel) + "\\pichgoal" + std::to_string(h * kTwipsPerPixel)
+            + " " + hex(data) + "}";
+    }
+
+    // Where the current paragraph's text goes: the line list, or the cell being filled.
+    bool inCell() const { return !m_tables.empty(); }
+
+    void startParagraph(const std::string& codes, bool pageBreak)
+    {
+        endParagraph();
+        m_para.clear();
+        if (inCell()) {
+            Cell& cell = currentCell();
+            m_para = cell.content.empty() ? "" : "\\par";
+            m_para += "\\pard\\intbl" + codes;
+        } else {
+            m_para = m_afterTable || m_lines.empty() ? "" : "\\par";
+            m_para += "\\pard" + std::string(pageBreak ? "\\pagebb" : "") + codes;
+            m_afterTable = false;
+        }
+        m_open = true;
+    }
+
+    void endParagraph()
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        if (inCell())
+            currentCell().content += m_para;
+        else
+            m_lines.push_back(std::move(m_para));
+        m_para.clear();
+    }
+
+    void ensureParagraph()
+    {
+        if (!m_open)
+            startParagraph(paraCodes(0), false);
+    }
+
+    Cell& currentCell()
+    {
+        Table& t = m_tables.back();
+        return t.cells[static_cast<std::size_t>(t.row)][static_cast<std::size_t>(t.column)];
+    }
+
+    void visit(const TRichItem& item)
+    {
+        switch (item.Kind) {
+        case TItemKind::PageBreak:
+            m_pageBreak = true;
+            break;
+        case TItemKind::Paragraph:
+            m_paraStyle = item.ParaStyle;
+            startParagraph(paraCodes(item.ParaStyle), std::exchange(m_pageBreak, false));
+            break;
+        case TItemKind::HorizontalLine: {
+            const int c = color(item.RuleColor.isValid() ? item.RuleColor : QColor(0, 0, 0));
+            startParagraph(paraCodes(item.ParaStyle) + "\\brdrb\\brdrs\\brdrw" + std::to_string(std::max(1, item.RuleWidth) * kTwipsPerPixel)
+                               + "\\brdrcf" + std::to_string(c),
+                           std::exchange(m_pageBreak, false));
+            break;
+        }
+        case TItemKind::ListMarker: {
+            const TListLevel* lv = nullptr;
+            if (item.ListStyle >= 0 && item.ListStyle < static_cast<int>(m_styles.ListStyles.size())) {
+                const auto& levels = m_styles.ListStyles[static_cast<std::size_t>(item.ListStyle)].Levels;
+                if (!levels.empty())
+                    lv = &levels[static_cast<std::size_t>(std::clamp(item.ListLevel, 0, int(levels.size()) - 1))];
+            }
+            // The marker is written as text before a tab, with a hanging indent.
+            const int left = lv ? lv->LeftIndent : 48;
+            const int marker = lv ? lv->MarkerIndent : 24;
+            std::string codes = m_para;
+            const std::size_t pard = codes.rfind("\\pard");
+            if (pard != std::string::npos) {
+                // Replace the paragraph's indents with the list's.
+                const bool intbl = codes.find("\\intbl", pard) != std::string::npos;
+                const std::string head = codes.substr(0, pard);
+                m_para = head + "\\pard" + (intbl ? "\\intbl" : "") + paraCodes(m_paraStyleOf(), left, marker - left)
+                    + "\\tx" + std::to_string(left * kTwipsPerPixel);
+            }
+            const std::string text = item.ListNumbered ? item.Text : std::string("\xE2\x80\xA2");
+            m_para += "\\plain \\f" + std::to_string(font(lv && item.ListNumbered ? lv->FontName : "Arial", kDefaultCharset))
+                + "\\fs" + std::to_string((lv ? lv->FontSize : 10) * 2) + " " + rtfText(text) + "\\tab ";
+            break;
+        }
+        case TItemKind::Text: {
+            ensureParagraph();
+            const TTextStyle& s = m_styles.textStyle(item.TextStyle);
+            const std::string run = "\\plain " + textCodes(item.TextStyle) + " " + rtfText(item.Text);
+            if (s.Jump && !item.Tag.empty())
+                m_para += "{\\field{\\*\\fldinst HYPERLINK \"" + fieldTarget(item.Tag) + "\"}{\\fldrslt" + run + "}}";
+            else
+                m_para += run;
+            break;
+        }
+        case TItemKind::Picture:
+            ensureParagraph();
+            if (!item.Tag.empty())
+                m_para += "{\\field{\\*\\fldinst HYPERLINK \"" + fieldTarget(item.Tag) + "\"}{\\fldrslt" + picture(item) + "}}";
+            else
+                m_para += picture(item);
+            break;
+        case TItemKind::Checkpoint:
+            ensureParagraph();
+            m_para += "{\\*\\bkmkstart " + rtfText(bookmarkName(item.Text)) + "}{\\*\\bkmkend "
+                + rtfText(bookmarkName(item.Text)) + "}";
+            break;
+        case TItemKind::TableStart: {
+            endParagraph();
+            if (inCell()) {
+                // A table inside a cell is written as the cell's paragraphs, row by row.
+                ++m_nested;
+                break;
+            }
+            Table t;
+            t.props = item.Table;
+            t.rows = item.Rows;
+            t.columns = item.Columns;
+            t.cells.assign(static_cast<std::size_t>(t.rows), std::vector<Cell>(static_cast<std::size_t>(t.columns)));
+            m_tables.push_back(std::move(t));
+            m_pageBreakBeforeTable = std::exchange(m_pageBreak, false);
+            break;
+        }
+        case TItemKind::CellStart:
+            endParagraph();
+            if (m_nested == 0) {
+                Table& t = m_tables.back();
+                t.row = item.Row;
+                t.column = item.Column;
+                Cell& cell = currentCell();
+                cell.props = item.Cell;
+                cell.present = true;
+            }
+            break;
+        case TItemKind::CellEnd:
+            endParagraph();
+            break;
+        case TItemKind::TableEnd:
+            endParagraph();
+            if (m_nested > 0) {
+                --m_nested;
+                break;
+            }
+            writeTable(m_tables.back());
+            m_tables.pop_back();
+            break;
+        }
+    }
+
+    int m_paraStyleOf() const { return m_paraStyle; }
+
+    static std::string bookmarkName(const std::string& name)
+    {
+        std::string out;
+        for (char c : name)
+            out += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80)) ? c : '_';
+        return out.empty() ? "_" : out;
+    }
+
+    std::vector<int> columnRights(const Table& t) const
+    {
+        const int total = t.props.Width.kind == TLength::Percent ? kTextWidthTwips * t.props.Width.value / 100
+            : t.props.Width.kind == TLength::Pixels ? t.props.Width.value * kTwipsPerPixel
+                                                     : kTextWidthTwips;
+        std::vector<int> widths(static_cast<std::size_t>(t.columns), 0);
+        int fixed = 0, open = 0;
+        for (int c = 0; c < t.columns; ++c) {
+            for (int r = 0; r < t.rows; ++r) {
+                const Cell& cell = t.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                if (!cell.present || cell.props.ColSpan != 1 || cell.props.Width.kind == TLength::Auto)
+                    continue;
+                widths[static_cast<std::size_t>(c)] = cell.props.Width.kind == TLength::Percent
+                    ? total * cell.props.Width.value / 100 : cell.props.Width.value * kTwipsPerPixel;
+                break;
+            }
+            if (widths[static_cast<std::size_t>(c)] > 0)
+                fixed += widths[static_cast<std::size_t>(c)];
+            else
+                ++open;
+        }
+        const int share = open > 0 ? std::max(total - fixed, open * 300) / open : 0;
+        std::vector<int> rights;
+        int x = 0;
+        for (int w : widths) {
+            x += w > 0 ? w : share;
+            rights.push_back(x);
+        }
+        return rights;
+    }
+
+    void writeTable(const Table& t)
+    {
+        const std::vector<int> rights = columnRights(t);
+        const int padding = t.props.CellPadding * kTwipsPerPixel;
+        const int borderWidth = std::max(t.props.BorderWidth, t.props.CellBorderWidth);
+        const int borderColor = color(t.props.BorderColor.isValid() ? t.props.BorderColor : QColor(128, 128, 128));
+        std::vector<int> coveredUntil(static_cast<std::size_t>(t.columns), -1); // last row of a vertical merge
+        std::vector<int> coveredBy(static_cast<std::size_t>(t.columns), -1);    // its first column
+        bool first = true;
+        for (int r = 0; r < t.rows; ++r) {
+            std::string def = "\\trowd\\trgaph" + std::to_string(padding) + "\\trleft0";
+            if (t.props.Alignment == TAlignment::Center) def += "\\trqc";
+            if (t.props.Alignment == TAlignment::Right) def += "\\trqr";
+            std::string content;
+            for (int c = 0; c < t.columns;) {
+                const Cell& cell = t.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                std::string cellDef;
+                int span = 1;
+                std::string text;
+                if (cell.present) {
+                    span = cell.props.ColSpan;
+                    if (cell.props.RowSpan > 1) {
+                        cellDef += "\\clvmgf";
+                        for (int k = c; k < c + span && k < t.columns; ++k) {
+                            coveredUntil[static_cast<std::size_t>(k)] = r + cell.props.RowSpan - 1;
+                            coveredBy[static_cast<std::size_t>(k)] = c;
+                        }
+                    }
+                    text = cell.content.empty() ? "\\pard\\intbl" : cell.content;
+                } else if (coveredUntil[static_cast<std::size_t>(c)] >= r && coveredBy[static_cast<std::size_t>(c)] == c) {
+                    // Continuation of a vertical merge: as wide as the merged cell.
+                    cellDef += "\\clvmrg";
+                    while (c + span < t.columns && coveredBy[static_cast<std::size_t>(c + span)] == c
+                           && coveredUntil[static_cast<std::size_t>(c + span)] >= r)
+                        ++span;
+                    text = "\\pard\\intbl";
+                } else {
+                    text = "\\pard\\intbl";
+                }
+                span = std::clamp(span, 1, t.columns - c);
+                const TCellProps& p = cell.props;
+                if (cell.present) {
+                    cellDef += p.VAlign == TVAlign::Top ? "\\clvertalt" : p.VAlign == TVAlign::Bottom ? "\\clvertalb" : "\\clvertalc";
+                    if (p.Color.isValid())
+                        cellDef += "\\clcbpat" + std::to_string(color(p.Color));
+                    else if (t.props.Color.isValid())
+                        cellDef += "\\clcbpat" + std::to_string(color(t.props.Color));
+                }
+                if (borderWidth > 0) {
+                    const int bc = cell.present && p.BorderColor.isValid() ? color(p.BorderColor) : borderColor;
+                    for (const char* side : {"t", "l", "b", "r"})
+                        cellDef += std::string("\\clbrdr") + side + "\\brdrs\\brdrw" + std::to_string(borderWidth * kTwipsPerPixel)
+                            + "\\brdrcf" + std::to_string(bc);
+                }
+                def += cellDef + "\\cellx" + std::to_string(rights[static_cast<std::size_t>(c + span - 1)]);
+                content += text + "\\cell";
+                c += span;
+            }
+            std::string line = first && !m_lines.empty() && !m_afterTable ? "\\par" : "";
+            if (first && m_pageBreakBeforeTable)
+                line += "\\page";
+            line += def + content + "\\row";
+            m_lines.push_back(std::move(line));
+            first = false;
+        }
+        m_afterTable = true;
+    }
+
+    const TRichDocument& m_doc;
+    const TStyleSheet& m_styles;
+    std::map<std::pair<std::string, int>, int> m_fonts;
+    std::map<QRgb, int> m_colors;
+    TStringList m_lines;
+    std::string m_para;
+    bool m_open = false;
+    bool m_pageBreak = false;
+    bool m_pageBreakBeforeTable = false;
+    bool m_afterTable = false;
+    int m_nested = 0;
+    int m_paraStyle = 0;
+    std::vector<Table> m_tables;
+};
+
+} // namespace
+
+TStringList exportRtf(const TRichDocument& document)
+{
+    return TRtfWriter(document).write();
+}
+
+} // namespace tess

@@ -1,0 +1,163 @@
+#include "richtext_fixtures.h"
+
+#include "richtext/gifwriter.h"
+#include "richtext/htmlexport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tess {
+namespace {
+
+/// The link rewriting the generators apply to one exported line, reduced to collecting the
+/// anchor texts it finds and putting "[text]" in their place.
+std::string rewriteLinks(std::string line, std::vector<std::string>& anchors)
+{
+    const std::string open = "<A href=\"link\">";
+    for (std::size_t at = line.find(open); at != std::string::npos; at = line.find(open)) {
+        std::string head = line.substr(0, at);
+        std::string rest = line.substr(at + open.size());
+        rest.erase(0, rest.find_first_not_of(' '));
+        const std::size_t gt = rest.find('>');
+        head += rest.substr(0, gt + 1);
+        rest.erase(0, gt + 1);
+        for (int i = 0; i < 2; ++i)
+            if (!rest.empty() && rest[0] == '<') {
+                head += rest.substr(0, 3);
+                rest.erase(0, 3);
+            }
+        const std::size_t lt = rest.find('<');
+        const std::string anchor = rest.substr(0, lt);
+        anchors.push_back(anchor);
+        line = head + "[" + anchor + "]" + rest.substr(lt);
+    }
+    return line;
+}
+
+TEST(HtmlExport, PageShapeAndLinkItems)
+{
+    TRichDocument doc(topicStyleSheet());
+    test::fillEveryItem(doc);
+    doc.setBackground(QColor(255, 255, 255));
+    const TStringList html = exportHtml(doc, "A & B");
+    ASSERT_GE(html.size(), 10u);
+    EXPECT_EQ(html.front(), "<HTML><HEAD>");
+    EXPECT_EQ(html.back(), "</BODY></HTML>");
+    int bodyLine = -1;
+    for (std::size_t i = 0; i < html.size(); ++i)
+        if (html[i].find("<BODY") != std::string::npos && bodyLine < 0)
+            bodyLine = static_cast<int>(i);
+    ASSERT_GE(bodyLine, 0);
+    EXPECT_EQ(html[static_cast<std::size_t>(bodyLine)], "<BODY BGCOLOR=\"#FFFFFF\">");
+    EXPECT_NE(std::find(html.begin(), html.end(), "<TITLE>A &amp; B</TITLE>"), html.end());
+
+    // One line per paragraph: the title paragraph, then the paragraph with the links.
+    EXPECT_EQ(html[static_cast<std::size_t>(bodyLine) + 1],
+              "<P ALIGN=\"center\"><FONT FACE=\"Arial\" SIZE=\"2\" COLOR=\"#0000FF\"><B>Title of the topic</B></FONT></P>");
+    const std::string& links = html[static_cast<std::size_t>(bodyLine) + 2];
+    EXPECT_NE(links.find("<A href=\"link\"><FONT FACE=\"Arial\" SIZE=\"2\" COLOR=\"#008000\"><U>Jump</U></FONT></A>"),
+              std::string::npos) << links;
+    EXPECT_NE(links.find("<A href=\"http://example.com/?a=1&amp;b=&quot;2&quot;\">"), std::string::npos) << links;
+    EXPECT_NE(links.find("<A name=\"anchor one\"></A>"), std::string::npos);
+    EXPECT_NE(links.find("&lt;markup&gt; &amp; tabs"), std::string::npos);
+
+    std::vector<std::string> anchors;
+    const std::string rewritten = rewriteLinks(links, anchors);
+    EXPECT_EQ(anchors, std::vector<std::string>{"Jump"});
+    EXPECT_NE(rewritten.find("<FONT FACE=\"Arial\" SIZE=\"2\" COLOR=\"#008000\"><U>[Jump]</U></FONT></A>"),
+              std::string::npos) << rewritten;
+
+    auto has = [&](const std::string& line) { return std::find(html.begin(), html.end(), line) != html.end(); };
+    EXPECT_TRUE(has("<OL TYPE=\"1\">"));
+    EXPECT_TRUE(has("<LI VALUE=\"5\"><FONT FACE=\"Arial\" SIZE=\"2\" COLOR=\"#000000\">five</FONT></LI>"));
+    EXPECT_TRUE(has("<LI VALUE=\"9\"><FONT FACE=\"Arial\" SIZE=\"2\" COLOR=\"#000000\">nine</FONT></LI>"));
+    EXPECT_TRUE(has("<LI VALUE=\"10\"><FONT FACE=\"Arial\" SIZE=\"2\" COLOR=\"#000000\">ten</FONT></LI>"));
+    EXPECT_TRUE(has("<UL TYPE=\"disc\">"));
+    EXPECT_TRUE(has("<UL TYPE=\"circle\">"));
+    EXPECT_TRUE(has("<HR SIZE=\"2\" COLOR=\"#FF0000\">"));
+    EXPECT_TRUE(has("<TABLE BORDER=\"1\" CELLSPACING=\"2\" CELLPADDING=\"1\" WIDTH=\"100%\" BGCOLOR=\"#FAFAD2\" BORDERCOLOR=\"#000080\">"));
+    EXPECT_TRUE(has("<TD COLSPAN=\"2\">"));
+    EXPECT_TRUE(has("<TD VALIGN=\"top\" BGCOLOR=\"#00FF00\">"));
+    EXPECT_TRUE(has("<TD WIDTH=\"50%\">"));
+    EXPECT_TRUE(has("</TABLE>"));
+}
+
+TEST(HtmlExport, FontSizes)
+{
+    const std::pair<int, int> cases[] = {{1, 1}, {8, 1}, {9, 2}, {10, 2}, {12, 3}, {13, 4}, {18, 5}, {24, 6}, {25, 7}, {72, 7}};
+    for (const auto& [points, size] : cases)
+        EXPECT_EQ(htmlFontSize(points), size) << points;
+}
+
+TEST(HtmlExport, PictureHookNumbersAndWritesOnlyWhenAsked)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("img"));
+    TRichDocument doc(topicStyleSheet());
+    test::fillEveryItem(doc);
+    THtmlPictureSaver saver;
+    saver.Folder = dir.path().toStdString();
+
+    const TStringList first = exportHtml(doc, "", std::ref(saver));
+    EXPECT_EQ(saver.ImageCounter, 5); // four in the text, one in a table cell
+    EXPECT_TRUE(QDir(dir.path() + "/img").entryList(QDir::Files).isEmpty());
+
+    saver.ImageCounter = 0;
+    saver.SaveImages = true;
+    const TStringList second = exportHtml(doc, "", std::ref(saver));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(QDir(dir.path() + "/img").entryList(QDir::Files, QDir::Name),
+              (QStringList{"1.gif", "2.gif", "3.gif", "4.gif", "5.gif"}));
+    std::string all;
+    for (const auto& l : second)
+        all += l + "\n";
+    EXPECT_NE(all.find("<IMG SRC=\"img/1.gif\" WIDTH=\"8\" HEIGHT=\"6\" BORDER=\"0\" ALT=\"\" HSPACE=\"2\" VSPACE=\"2\">"), std::string::npos);
+    EXPECT_NE(all.find("<IMG SRC=\"img/2.gif\" WIDTH=\"32\" HEIGHT=\"24\""), std::string::npos);
+    EXPECT_NE(all.find("<A href=\"http://example.com/hot\"><IMG SRC=\"img/3.gif\""), std::string::npos);
+
+    // Exact palette: the picture's own colours, white stays white.
+    QImage gif(dir.path() + "/img/1.gif");
+    ASSERT_FALSE(gif.isNull());
+    EXPECT_EQ(gif.size(), QSize(8, 6));
+    EXPECT_EQ(gif.pixelColor(0, 0), QColor(255, 255, 255));
+    EXPECT_EQ(gif.pixelColor(3, 3), QColor(200, 30, 40));
+}
+
+TEST(GifWriter, ManyColoursAreReducedTo256)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+    image.setPixel(0, 0, qRgb(255, 255, 255));
+    const QByteArray bytes = encodeGif(image);
+    QImage back = QImage::fromData(bytes, "GIF");
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.size(), image.size());
+    EXPECT_LE(back.colorCount(), 256);
+    // Every pixel lands near its colour.
+    int worst = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const QRgb a = image.pixel(x, y), b = back.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LT(worst, 40);
+}
+
+TEST(GifWriter, TransparencyAndUnwritableFile)
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixel(1, 1, qRgba(0, 0, 255, 255));
+    const QImage back = QImage::fromData(encodeGif(image), "GIF");
+    EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);
+    EXPECT_EQ(back.pixel(1, 1), qRgba(0, 0, 255, 255));
+    EXPECT_THROW(writeGif(image, "/nonexistent-folder/x.gif"), TRichTextError);
+}
+
+} // namespace
+} // namespace tess
