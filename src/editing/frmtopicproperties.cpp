@@ -40,7 +40,7 @@ QLabel* dateLabel(QWidget* parent, const QRect& geometry)
     label->setPalette(pal);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setIndent(3);
+    label->setIndent(2);
     return label;
 }
 
@@ -75,28 +75,28 @@ TfrmTopicProperties::TfrmTopicProperties(QWidget* parent)
     note->setPalette(notePalette);
 
     auto* boxWindow = new QGroupBox(QStringLiteral(" Window Type "), this);
-    boxWindow->setGeometry(12, 104, 120, 118);
+    boxWindow->setGeometry(12, 104, 108, 118);
     m_rgWindowType = radioGroup(boxWindow, kWindowNames, 5, 20, this);
     auto* boxStatus = new QGroupBox(QStringLiteral(" Writing Status "), this);
-    boxStatus->setGeometry(140, 104, 120, 118);
+    boxStatus->setGeometry(128, 104, 116, 118);
     m_rgStatus = radioGroup(boxStatus, kStatusNames, 3, 20, this);
 
     m_cbShowHeader = new QCheckBox(QStringLiteral("Show Header"), this);
     m_cbShowHeader->setObjectName(QStringLiteral("cbShowHeader"));
-    m_cbShowHeader->setGeometry(270, 106, 130, 20);
+    m_cbShowHeader->setGeometry(254, 106, 140, 20);
     m_cbShowHeader->setChecked(true);
     m_cbRightToLeft = new QCheckBox(QStringLiteral("Right To Left"), this);
     m_cbRightToLeft->setObjectName(QStringLiteral("cbRightToLeft"));
-    m_cbRightToLeft->setGeometry(270, 128, 130, 20);
+    m_cbRightToLeft->setGeometry(254, 128, 140, 20);
 
     auto* boxDate = new QGroupBox(QStringLiteral(" Date "), this);
-    boxDate->setGeometry(270, 152, 127, 70);
+    boxDate->setGeometry(254, 152, 143, 70);
     auto* lblCreated = new QLabel(QStringLiteral("Created"), boxDate);
-    lblCreated->setGeometry(6, 20, 50, 18);
-    m_lblCreated = dateLabel(boxDate, QRect(56, 20, 64, 18));
+    lblCreated->setGeometry(5, 20, 52, 18);
+    m_lblCreated = dateLabel(boxDate, QRect(57, 20, 82, 18));
     auto* lblModified = new QLabel(QStringLiteral("Modified"), boxDate);
-    lblModified->setGeometry(6, 44, 50, 18);
-    m_lblModified = dateLabel(boxDate, QRect(56, 44, 64, 18));
+    lblModified->setGeometry(5, 44, 52, 18);
+    m_lblModified = dateLabel(boxDate, QRect(57, 44, 82, 18));
 
     m_btnHelp = new QPushButton(QStringLiteral("&Help"), this);
     m_btnHelp->setGeometry(12, 230, 75, 25);

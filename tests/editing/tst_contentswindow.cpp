@@ -6,6 +6,7 @@
 #include "editing/frminput.h"
 #include "editing/frmtopicproperties.h"
 #include "editingtesthelpers.h"
+#include "richtext/richdocument.h"
 #include "treeshape.h"
 
 #include <QCheckBox>
@@ -15,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -188,6 +191,14 @@ void TestContentsWindow::newTopicFromDialog()
     QVERIFY(topic.HasHeader);
     QCOMPARE(topic.Created, tess::TDate::today());
     QCOMPARE(topic.Modified, tess::TDate::today());
+    // The header holds the title in "Heading", the body the placeholder paragraph.
+    tess::TRichDocument header, body;
+    header.load(topic.HeaderRvf);
+    body.load(topic.BodyRvf);
+    QCOMPARE(header.textDocument()->toPlainText(), QStringLiteral("Getting started"));
+    QCOMPARE(body.textDocument()->toPlainText(), QStringLiteral("Insert topic data here."));
+    const QTextBlock first = header.textDocument()->begin();
+    QCOMPARE(tess::TRichDocument::textStyleOf(first.begin().fragment().charFormat()), 1);
 
     // The second topic is proposed the next help number and gets the next TopicId.
     answerNextModal<TfrmTopicProperties>([](TfrmTopicProperties* dialog) {
