@@ -16,6 +16,10 @@
 // device pixels with the origin at the top left (mapping mode MM_TEXT); the painter's
 // transform is applied before recording.
 //
+// Bounds (rclBounds of the header, fills, bitmaps, text and polygons) include both corners,
+// as the format has them: a one-pixel fill has left == right. The boxes of EMR_RECTANGLE and
+// EMR_ELLIPSE end one past their last pixel, as the drawing calls take them.
+//
 // What is recorded (record layouts in emfformat.h):
 // - the header (bounds of everything drawn, frame in 0.01 mm, device size, record count
 //   and byte size) and EMR_EOF, both produced by emfBytes();

@@ -70,7 +70,15 @@ std::optional<QColor> paintColor(const QBrush& brush)
     return brush.color();
 }
 
-void writeRect(RecordWriter& w, const QRect& r)
+// rclBounds: both corners inclusive, so a one-pixel fill has left == right.
+void writeBounds(RecordWriter& w, const QRect& r)
+{
+    w.i32(r.left()).i32(r.top()).i32(r.right()).i32(r.bottom());
+}
+
+// rclBox of EMR_RECTANGLE and EMR_ELLIPSE: right and bottom one past the last pixel, as
+// the drawing functions take them.
+void writeBox(RecordWriter& w, const QRect& r)
 {
     w.i32(r.left()).i32(r.top()).i32(r.left() + r.width()).i32(r.top() + r.height());
 }
@@ -374,9 +382,8 @@ void TEmfRecorder::fillRect(const QRect& logical)
     if (logical.isEmpty())
         return;
     const QRect bounds = toBounds(logical);
-    // Bounds right/bottom are one past the last pixel, so that "right - left" is the width.
     RecordWriter rec = record(EMR_BITBLT);
-    writeRect(rec, bounds);
+    writeBounds(rec, bounds);
     rec.i32(logical.left()).i32(logical.top()).i32(logical.width()).i32(logical.height());
     rec.u32(PATCOPY).i32(0).i32(0);
     rec.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0);                   // identity source transform
@@ -389,7 +396,7 @@ void TEmfRecorder::strokeRect(const QRect& logical)
     selectPen(true);
     select(m_dc.brush, stock(NULL_BRUSH));
     RecordWriter rec = record(EMR_RECTANGLE);
-    writeRect(rec, logical);
+    writeBox(rec, logical);
     noteBounds(toBounds(logical).adjusted(0, 0, 1, 1));
 }
 
@@ -407,7 +414,7 @@ void TEmfRecorder::polygon(const std::vector<QPoint>& points, bool fill, bool st
     }
     const QRect bounds = toBounds(box);
     RecordWriter rec = record(fits16 ? EMR_POLYGON16 : EMR_POLYGON);
-    rec.i32(bounds.left()).i32(bounds.top()).i32(bounds.right()).i32(bounds.bottom());
+    writeBounds(rec, bounds);
     rec.u32(uint32_t(points.size()));
     for (const QPoint& p : points) {
         if (fits16)
@@ -541,7 +548,7 @@ void TEmfRecorder::drawEllipse(const QRectF& rect)
     selectPen(stroke);
     selectBrush(fill);
     RecordWriter rec = record(EMR_ELLIPSE);
-    writeRect(rec, logical);
+    writeBox(rec, logical);
     noteBounds(toBounds(logical).adjusted(0, 0, 1, 1));
 }
 
@@ -651,7 +658,7 @@ void TEmfRecorder::drawImage(const QRectF& rect, const QImage& image, const QRec
     const QRect bounds = toBounds(logical);
 
     RecordWriter rec = record(EMR_STRETCHDIBITS);
-    writeRect(rec, bounds);
+    writeBounds(rec, bounds);
     rec.i32(logical.left()).i32(logical.top());                       // xDest, yDest
     rec.i32(0).i32(0).i32(width).i32(height);                          // source rectangle
     rec.u32(stretchdibits::size).u32(bmih::size);                      // offBmiSrc, cbBmiSrc
@@ -767,7 +774,7 @@ void TEmfRecorder::drawTextItem(const QPointF& p, const QTextItem& textItem)
     const size_t stringBytes = (size_t(units) * 2 + 3) & ~size_t(3);
     const size_t dxOffset = stringOffset + stringBytes;
     RecordWriter rec = record(EMR_EXTTEXTOUTW);
-    writeRect(rec, bounds);
+    writeBounds(rec, bounds);
     rec.u32(GM_COMPATIBLE).f32(0).f32(0);
     rec.i32(reference.x()).i32(reference.y());
     rec.u32(uint32_t(units)).u32(uint32_t(stringOffset)).u32(0);
@@ -776,7 +783,7 @@ void TEmfRecorder::drawTextItem(const QPointF& p, const QTextItem& textItem)
     rec.bytes(text.utf16(), size_t(units) * 2).align4();
     for (int32_t d : dx)
         rec.i32(d);
-    noteBounds(bounds.adjusted(0, 0, 1, 1));
+    noteBounds(bounds);
 }
 
 }  // namespace tess

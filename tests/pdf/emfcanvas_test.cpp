@@ -171,7 +171,7 @@ TEST(EmfCanvas, TextRecordsCarryFontSizeStyleAndCharset)
             int32_t runWidth = 0;
             for (uint32_t i = 0; i < text.bytes.u32(exttextout::nChars); ++i)
                 runWidth += text.bytes.i32(offDx + 4 * i);
-            EXPECT_EQ(text.bytes.i32(exttextout::rclBounds + 8)
+            EXPECT_EQ(text.bytes.i32(exttextout::rclBounds + 8) + 1
                           - text.bytes.i32(exttextout::ptlReferenceX), runWidth);
             sum += runWidth;
         }
@@ -272,7 +272,7 @@ TEST(EmfCanvas, ShapesAreRecordedInDevicePixels)
     EXPECT_EQ(fill.u32(bitblt::cbBmiSrc), 0u);
     EXPECT_EQ(fill.i32(bitblt::rclBounds), 60);
     EXPECT_EQ(fill.i32(bitblt::rclBounds + 4), 80);
-    EXPECT_EQ(fill.i32(bitblt::rclBounds + 8) - fill.i32(bitblt::rclBounds), 20);  // right - left = width
+    EXPECT_EQ(fill.i32(bitblt::rclBounds + 8), 79);  // bounds are inclusive
     EXPECT_EQ(fill.i32(bitblt::cxDest), 20);
     EXPECT_EQ(fill.i32(bitblt::cyDest), 10);
     const uint32_t fillBrush = selectedBefore(emf, fills[0], EMR_CREATEBRUSHINDIRECT);
@@ -324,7 +324,7 @@ TEST(EmfCanvas, PixmapsBecomeBottomUp24BitBitmaps)
     EXPECT_EQ(r.i32(stretchdibits::cxSrc), 3);
     EXPECT_EQ(r.i32(stretchdibits::cySrc), 2);
     EXPECT_EQ(r.u32(stretchdibits::dwRop), SRCCOPY);
-    EXPECT_EQ(r.i32(stretchdibits::rclBounds + 8) - r.i32(stretchdibits::rclBounds), 30);
+    EXPECT_EQ(r.i32(stretchdibits::rclBounds + 8) - r.i32(stretchdibits::rclBounds), 29);
     const Span bmi = r.sub(r.u32(stretchdibits::offBmiSrc), r.u32(stretchdibits::cbBmiSrc));
     EXPECT_EQ(bmi.u32(bmih::biSize), 40u);
     EXPECT_EQ(bmi.i32(bmih::biWidth), 3);

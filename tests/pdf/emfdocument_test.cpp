@@ -3,6 +3,7 @@
 #include "pdf/emfcanvas.h"
 
 #include "emfrecords.h"
+#include "emfsampledoc.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -25,63 +26,10 @@ using namespace tess::emf;
 using tess::testing::parseEmf;
 using tess::testing::ParsedEmf;
 using tess::testing::recordText;
+using tess::testing::Page;
+using tess::testing::sampleDocument;
 
 namespace {
-
-const QSize Page(794, 1123);
-
-// A document with a bullet list, a numbered list, a bordered table with coloured cells and
-// a picture; laid out on `device`.
-std::unique_ptr<QTextDocument> sampleDocument(QPaintDevice* device)
-{
-    auto doc = std::make_unique<QTextDocument>();
-    doc->documentLayout()->setPaintDevice(device);
-    doc->setDefaultFont(QFont("Arial", 10));
-    doc->setPageSize(QSizeF(Page.width() - 96, 1e6));
-    QTextCursor c(doc.get());
-    c.insertText("Bullets follow");
-    QTextListFormat bullets;
-    bullets.setStyle(QTextListFormat::ListDisc);
-    c.insertList(bullets);
-    c.insertText("first bullet");
-    c.insertBlock();
-    c.insertText("second bullet");
-    c.insertBlock();
-    c.insertText("third bullet");
-    c.insertBlock(QTextBlockFormat());
-    QTextListFormat numbers;
-    numbers.setStyle(QTextListFormat::ListDecimal);
-    c.insertList(numbers);
-    c.insertText("one");
-    c.insertBlock();
-    c.insertText("two");
-    c.insertBlock(QTextBlockFormat());
-
-    QTextTableFormat tf;
-    tf.setBorder(1);
-    tf.setBorderBrush(QColor(0, 0, 128));
-    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    tf.setCellPadding(3);
-    tf.setCellSpacing(0);
-    QTextTable* table = c.insertTable(2, 2, tf);
-    const QColor colours[4] = {QColor(255, 230, 200), QColor(200, 255, 200), QColor(200, 200, 255),
-                               QColor(255, 255, 160)};
-    for (int i = 0; i < 4; ++i) {
-        QTextTableCell cell = table->cellAt(i / 2, i % 2);
-        QTextTableCellFormat cf = cell.format().toTableCellFormat();
-        cf.setBackground(colours[i]);
-        cell.setFormat(cf);
-        cell.firstCursorPosition().insertText(QStringLiteral("cell %1").arg(i + 1));
-    }
-    c.movePosition(QTextCursor::End);
-    c.insertBlock();
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(QColor(220, 20, 60));
-    doc->addResource(QTextDocument::ImageResource, QUrl("picture.png"), picture);
-    c.insertImage("picture.png");
-    c.insertText(" after the picture");
-    return doc;
-}
 
 QByteArray recordDocument(TEmfCanvas& canvas)
 {
