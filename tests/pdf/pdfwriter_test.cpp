@@ -6,7 +6,13 @@
 #include "pdf/tessfont.h"
 #include "pdf/tesspdf.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextDocument>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -187,6 +193,59 @@ TEST_F(PdfWriter, DrawnTextLinesAndPicturesReachEveryReader)
     // The one-pixel-wide blue fill is not lost.
     EXPECT_GT(qBlue(page.pixel(96, 230)), 150);
     EXPECT_LT(qRed(page.pixel(96, 230)), 100);
+}
+
+TEST_F(PdfWriter, RichTextKeepsBulletsBordersAndCellColours)
+{
+    auto pdf = writer("rich.pdf");
+    pdf->BeginDoc();
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(pdf->CanvasDevice());
+    doc.setDefaultFont(QFont("Arial", 12));
+    doc.setTextWidth(500);
+    doc.setHtml("<ul><li>Bulleted item</li></ul>"
+                "<table border='2' cellspacing='0' cellpadding='6' style='border-color:#000000'>"
+                "<tr><td bgcolor='#ff0000'>Red cell</td><td>Plain cell</td></tr></table>");
+    QPainter* p = pdf->Canvas();
+    p->translate(96, 96);
+    doc.drawContents(p);
+    pdf->EndDoc();
+
+    const QString file = path("rich.pdf");
+    EXPECT_EQ(qpdfProblems(file), "");
+    const QString text = pdfText(file);
+    EXPECT_TRUE(text.contains("Bulleted item")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Red cell"));
+    ASSERT_EQ(runTool("pdftoppm", {"-r", "96", "-png", file, path("rich")}).exitCode, 0);
+    QImage page(path("rich-1.png"));
+    ASSERT_FALSE(page.isNull());
+
+    auto dark = [&page](const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qGray(page.pixel(x, y)) < 100;
+        return count;
+    };
+    // The disc bullet left of the item's text.
+    const QTextBlock item = doc.begin();
+    const QRectF itemRect = doc.documentLayout()->blockBoundingRect(item).translated(96, 96);
+    const int textLeft = int(itemRect.left() + item.layout()->lineAt(0).x());
+    const QRect bulletArea(96, int(itemRect.top()), textLeft - 96 - 2, int(itemRect.height()));
+    EXPECT_GT(dark(bulletArea), 4) << "no bullet";
+
+    // The red cell background and the table's left border.
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : doc.rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable*>(frame)))
+            break;
+    ASSERT_NE(table, nullptr);
+    const QRectF tableRect = doc.documentLayout()->frameBoundingRect(table).translated(96, 96);
+    const QRgb cell = page.pixel(int(tableRect.left()) + 8, int(tableRect.center().y()));
+    EXPECT_GT(qRed(cell), 200);
+    EXPECT_LT(qGreen(cell), 60);
+    const QRect leftBorder(int(tableRect.left()) - 1, int(tableRect.top()) + 3, 4, int(tableRect.height()) - 6);
+    EXPECT_GT(dark(leftBorder), int(tableRect.height()) / 2) << "no left border";
 }
 
 TEST_F(PdfWriter, CyrillicTextInCharacterSet204)

@@ -1,0 +1,77 @@
+// Metafiles made by other programs, through the same path as `tessarin-build --emf-to-pdf`.
+
+#include "pdftesting.h"
+
+#include "pdf/emftopdf.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tess;
+using namespace tess::pdftest;
+
+namespace {
+
+QString dataFile(const QString& name)
+{
+    return qEnvironmentVariable("TESS_TEST_DATA") + "/pdf/" + name;
+}
+
+TEST(PdfEmfFile, LibreOfficeDrawingTranslates)
+{
+    // Exported by LibreOffice Draw from libreoffice-drawing.svg: mapping mode records, clip
+    // records and comments (all skipped), polygons, fonts and text.
+    QTemporaryDir dir;
+    const QString out = dir.filePath("drawing.pdf");
+    std::string error;
+    ASSERT_EQ(emfFileToPdf(dataFile("libreoffice-drawing.emf").toStdString(), out.toStdString(), error), 0)
+        << error;
+    EXPECT_EQ(qpdfProblems(out), "");
+    // The page takes the metafile's bounds: 377 x 177 pixels.
+    EXPECT_TRUE(runTool("pdfinfo", {out}).out.contains("283 x 133 pts"));
+    const QByteArray content = uncompressedPdf(out, dir.filePath("drawing.qdf"));
+    EXPECT_TRUE(content.contains("(Outside metafile) Tj ET"));
+    EXPECT_TRUE(content.contains("(Second line 42) Tj ET"));
+    EXPECT_TRUE(readAll(out).contains("/BaseFont/Liberation#20Sans"));
+    EXPECT_TRUE(readAll(out).contains("/BaseFont/Liberation#20Serif"));
+    EXPECT_EQ(runTool("pdftoppm", {"-r", "20", "-png", out, dir.filePath("page")}).exitCode, 0);
+}
+
+TEST(PdfEmfFile, OwnRecordingRoundTrip)
+{
+    // A metafile built record by record, written to disk and translated from there.
+    QTemporaryDir dir;
+    const QString emf = dir.filePath("own.emf");
+    {
+        QFile file(emf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(EmfBuilder().font(1, -20, u"Arial").select(1).textW(96, 96, u"From disk").finish());
+    }
+    std::string error;
+    ASSERT_EQ(emfFileToPdf(emf.toStdString(), defaultPdfPathFor(emf.toStdString()), error), 0) << error;
+    const QString pdf = dir.filePath("own.pdf");
+    EXPECT_EQ(qpdfProblems(pdf), "");
+    EXPECT_TRUE(pdfText(pdf).contains("From disk")) << pdfText(pdf).toStdString();
+}
+
+TEST(PdfEmfFile, FilesThatCannotBeTranslated)
+{
+    QTemporaryDir dir;
+    std::string error;
+    EXPECT_EQ(emfFileToPdf(dir.filePath("none.emf").toStdString(), dir.filePath("x.pdf").toStdString(), error), 1);
+    EXPECT_NE(error.find("Cannot open"), std::string::npos) << error;
+
+    const QString text = dir.filePath("text.emf");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("just some text, no metafile at all");
+    }
+    error.clear();
+    EXPECT_EQ(emfFileToPdf(text.toStdString(), dir.filePath("x.pdf").toStdString(), error), 1);
+    EXPECT_NE(error.find("is not an enhanced metafile"), std::string::npos) << error;
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
+}
+
+} // namespace
