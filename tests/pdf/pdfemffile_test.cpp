@@ -4,6 +4,7 @@
 
 #include "pdf/emftopdf.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,9 +14,13 @@ using namespace tess::pdftest;
 
 namespace {
 
+/// A fixture under tests/data/pdf: found through TESS_TEST_DATA, or beside this source file.
 QString dataFile(const QString& name)
 {
-    return qEnvironmentVariable("TESS_TEST_DATA") + "/pdf/" + name;
+    QString data = qEnvironmentVariable("TESS_TEST_DATA");
+    if (data.isEmpty())
+        data = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data";
+    return data + "/pdf/" + name;
 }
 
 TEST(PdfEmfFile, LibreOfficeDrawingTranslates)
