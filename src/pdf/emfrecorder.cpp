@@ -684,11 +684,16 @@ void TEmfRecorder::drawImage(const QRectF& rect, const QImage& image, const QRec
 
 const QRawFont& TEmfRecorder::rawFontFor(const QFont& font)
 {
+    // Runs mostly repeat the font of the run before: skip building the key then.
+    if (m_lastRawFont && font == m_lastFont)
+        return *m_lastRawFont;
     const QString key = font.key();
     auto it = m_rawFonts.find(key);
     if (it == m_rawFonts.end())
-        it = m_rawFonts.insert(key, QRawFont::fromFont(font));
-    return *it;
+        it = m_rawFonts.emplace(key, QRawFont::fromFont(font)).first;
+    m_lastFont = font;
+    m_lastRawFont = &it->second;
+    return it->second;
 }
 
 void TEmfRecorder::drawTextItem(const QPointF& p, const QTextItem& textItem)
@@ -720,17 +725,18 @@ void TEmfRecorder::drawTextItem(const QPointF& p, const QTextItem& textItem)
     // Advances per UTF-16 unit: each code point gets its glyph's advance; the second unit
     // of a surrogate pair gets 0.
     const int units = int(text.size());
-    std::vector<double> advances(size_t(units), 0.0);
+    std::vector<double>& advances = m_advances;
+    advances.assign(size_t(units), 0.0);
     {
-        std::vector<quint32> glyphs(static_cast<size_t>(units));
-        std::vector<QPointF> glyphAdvances(static_cast<size_t>(units));
+        m_glyphs.resize(size_t(units));
+        m_glyphAdvances.resize(size_t(units));
         int glyphCount = units;
-        if (raw.isValid() && raw.glyphIndexesForChars(text.constData(), units, glyphs.data(), &glyphCount)
-            && raw.advancesForGlyphIndexes(glyphs.data(), glyphAdvances.data(), glyphCount,
+        if (raw.isValid() && raw.glyphIndexesForChars(text.constData(), units, m_glyphs.data(), &glyphCount)
+            && raw.advancesForGlyphIndexes(m_glyphs.data(), m_glyphAdvances.data(), glyphCount,
                                            QRawFont::KernedAdvances)) {
             int g = 0;
             for (int i = 0; i < units && g < glyphCount; ++i) {
-                advances[size_t(i)] = glyphAdvances[size_t(g++)].x();
+                advances[size_t(i)] = m_glyphAdvances[size_t(g++)].x();
                 if (text.at(i).isHighSurrogate() && i + 1 < units && text.at(i + 1).isLowSurrogate())
                     ++i;
             }

@@ -133,7 +133,12 @@ private:
     QPen m_pen;
     QBrush m_brush;
     QTransform m_transform;
-    QHash<QString, QRawFont> m_rawFonts;
+    std::map<QString, QRawFont> m_rawFonts;  // map nodes stay put, so m_lastRawFont stays valid
+    QFont m_lastFont;
+    const QRawFont* m_lastRawFont = nullptr;
+    std::vector<quint32> m_glyphs;         // scratch buffers of drawTextItem
+    std::vector<QPointF> m_glyphAdvances;
+    std::vector<double> m_advances;
 
     // Decoration lines the painter draws after a text item, in its order: true = skip
     // (carried by the font record), false = record.
