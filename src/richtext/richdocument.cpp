@@ -316,35 +316,49 @@ void TRichDocument::appendDocument(const TRichDocument& other)
         appendDocument(save());
         return;
     }
+    // Styles are mapped when first used, so unused styles of the source add nothing.
     const TStyleSheet& from = other.styles();
     const int charset = m_styles->TextStyles.empty() ? kDefaultCharset : m_styles->TextStyles.front().Charset;
-    std::vector<int> textMap(from.TextStyles.size()), paraMap(from.ParaStyles.size()), listMap(from.ListStyles.size());
-    for (std::size_t i = 0; i < from.TextStyles.size(); ++i) {
-        const TTextStyle& s = from.TextStyles[i];
-        if (i < m_styles->TextStyles.size() && m_styles->TextStyles[i].sameLook(s)) {
-            textMap[i] = static_cast<int>(i);
-            continue;
-        }
-        int found = m_styles->findTextStyle(s);
-        if (found < 0) {
+    std::vector<int> textMap(from.TextStyles.size(), -1), paraMap(from.ParaStyles.size(), -1),
+        listMap(from.ListStyles.size(), -1);
+    auto mapText = [&](int i) {
+        if (i < 0 || i >= static_cast<int>(textMap.size()))
+            return 0;
+        int& mapped = textMap[static_cast<std::size_t>(i)];
+        if (mapped >= 0)
+            return mapped;
+        const TTextStyle& s = from.TextStyles[static_cast<std::size_t>(i)];
+        if (i < static_cast<int>(m_styles->TextStyles.size()) && m_styles->TextStyles[static_cast<std::size_t>(i)].sameLook(s))
+            return mapped = i;
+        mapped = m_styles->findTextStyle(s);
+        if (mapped < 0) {
             TTextStyle added = s;
             added.Charset = charset;
             m_styles->TextStyles.push_back(added);
-            found = static_cast<int>(m_styles->TextStyles.size()) - 1;
+            mapped = static_cast<int>(m_styles->TextStyles.size()) - 1;
         }
-        textMap[i] = found;
-    }
-    for (std::size_t i = 0; i < from.ParaStyles.size(); ++i) {
-        const TParaStyle& s = from.ParaStyles[i];
-        paraMap[i] = i < m_styles->ParaStyles.size() && m_styles->ParaStyles[i].sameLook(s)
-            ? static_cast<int>(i) : m_styles->findOrAddParaStyle(s);
-    }
-    for (std::size_t i = 0; i < from.ListStyles.size(); ++i)
-        listMap[i] = m_styles->findOrAddListStyle(from.ListStyles[i]);
-    auto lookup = [](const std::vector<int>& map) {
-        return [&map](int i) { return i >= 0 && i < static_cast<int>(map.size()) ? map[static_cast<std::size_t>(i)] : 0; };
+        return mapped;
     };
-    TItemSink sink(*this, {lookup(textMap), lookup(paraMap), lookup(listMap)});
+    auto mapPara = [&](int i) {
+        if (i < 0 || i >= static_cast<int>(paraMap.size()))
+            return 0;
+        int& mapped = paraMap[static_cast<std::size_t>(i)];
+        if (mapped < 0) {
+            const TParaStyle& s = from.ParaStyles[static_cast<std::size_t>(i)];
+            mapped = i < static_cast<int>(m_styles->ParaStyles.size()) && m_styles->ParaStyles[static_cast<std::size_t>(i)].sameLook(s)
+                ? i : m_styles->findOrAddParaStyle(s);
+        }
+        return mapped;
+    };
+    auto mapList = [&](int i) {
+        if (i < 0 || i >= static_cast<int>(listMap.size()))
+            return 0;
+        int& mapped = listMap[static_cast<std::size_t>(i)];
+        if (mapped < 0)
+            mapped = m_styles->findOrAddListStyle(from.ListStyles[static_cast<std::size_t>(i)]);
+        return mapped;
+    };
+    TItemSink sink(*this, {mapText, mapPara, mapList});
     other.forEachItem([&](const TRichItem& item) { sink.put(item); });
     sink.finish();
 }
