@@ -354,7 +354,11 @@ QPoint TEmfRecorder::toLogical(const QPointF& p) const
 
 QRect TEmfRecorder::toLogicalRect(const QRectF& r) const
 {
-    const QRectF d = m_transform.mapRect(r.normalized());
+    return toPixels(m_transform.mapRect(r.normalized()));
+}
+
+QRect TEmfRecorder::toPixels(const QRectF& d) const
+{
     const int32_t left = clampToInt32(d.left());
     const int32_t top = clampToInt32(d.top());
     // A shape with any extent keeps at least one pixel, so thin borders never vanish.
@@ -370,6 +374,34 @@ QRect TEmfRecorder::toLogicalRect(const QRectF& r) const
 QRect TEmfRecorder::toBounds(const QRect& logical) const
 {
     return logical.translated(m_dc.viewport);
+}
+
+void TEmfRecorder::updateClip()
+{
+    const QPainter* p = painter();
+    if (!p || !p->hasClipping()) {
+        m_clip.reset();
+        return;
+    }
+    m_clip = p->transform().mapRect(p->clipBoundingRect());
+}
+
+bool TEmfRecorder::clippedAway(const QRectF& device) const
+{
+    if (!m_clip)
+        return false;
+    const QRectF d = device.normalized();
+    const double overlapX = std::min(d.right(), m_clip->right()) - std::max(d.left(), m_clip->left());
+    const double overlapY = std::min(d.bottom(), m_clip->bottom()) - std::max(d.top(), m_clip->top());
+    if (overlapX < 0 || overlapY < 0)
+        return true;
+    // Something with an extent must reach half a pixel into the clip; a line may touch it.
+    return (overlapX < 0.5 && d.width() >= 0.5) || (overlapY < 0.5 && d.height() >= 0.5);
+}
+
+QRectF TEmfRecorder::deviceBounds(const QRectF& r) const
+{
+    return m_transform.mapRect(r.normalized());
 }
 
 bool TEmfRecorder::axisAligned() const
@@ -473,6 +505,8 @@ void TEmfRecorder::updateState(const QPaintEngineState& state)
         m_brush = state.brush();
     if (flags & DirtyTransform)
         m_transform = state.transform();
+    if (flags & (DirtyClipEnabled | DirtyClipRegion | DirtyClipPath | DirtyTransform))
+        updateClip();
 }
 
 void TEmfRecorder::drawRects(const QRectF* rects, int rectCount)
@@ -481,6 +515,9 @@ void TEmfRecorder::drawRects(const QRectF* rects, int rectCount)
     const bool fill = brushColor().has_value();
     const bool stroke = penColor().has_value();
     for (int i = 0; i < rectCount; ++i) {
+        const QRectF device = deviceBounds(rects[i]);
+        if (clippedAway(device))
+            continue;
         if (!axisAligned()) {
             const QPolygonF poly = m_transform.map(QPolygonF(rects[i]));
             std::vector<QPoint> points;
@@ -489,10 +526,12 @@ void TEmfRecorder::drawRects(const QRectF* rects, int rectCount)
             polygon(points, fill, stroke);
             continue;
         }
-        const QRect logical = toLogicalRect(rects[i]);
+        const QRect logical = toPixels(device);
         if (fill) {
+            // A fill is cut to the clip rectangle: a table cell running over the page
+            // boundary stops there.
             selectBrush(true);
-            fillRect(logical);
+            fillRect(m_clip && axisAligned() ? toPixels(device.intersected(*m_clip)) : logical);
         }
         if (stroke)
             strokeRect(logical);
@@ -520,7 +559,8 @@ void TEmfRecorder::drawLines(const QLineF* lines, int lineCount)
         clearDecorations();
     }
     for (int i = 0; i < lineCount; ++i)
-        polyline({toLogical(lines[i].p1()), toLogical(lines[i].p2())}, false);
+        if (!clippedAway(deviceBounds(QRectF(lines[i].p1(), lines[i].p2()))))
+            polyline({toLogical(lines[i].p1()), toLogical(lines[i].p2())}, false);
 }
 
 void TEmfRecorder::drawLines(const QLine* lines, int lineCount)
@@ -536,7 +576,7 @@ void TEmfRecorder::drawEllipse(const QRectF& rect)
     clearDecorations();
     const bool fill = brushColor().has_value();
     const bool stroke = penColor().has_value();
-    if (!fill && !stroke)
+    if ((!fill && !stroke) || clippedAway(deviceBounds(rect)))
         return;
     if (!axisAligned()) {
         QPainterPath path;
@@ -562,6 +602,8 @@ void TEmfRecorder::drawPath(const QPainterPath& path)
     clearDecorations();
     const bool fill = brushColor().has_value();
     const bool stroke = penColor().has_value();
+    if (clippedAway(deviceBounds(path.controlPointRect())))
+        return;
     if (fill) {
         setPolyFillMode(path.fillRule() == Qt::WindingFill ? WINDING : ALTERNATE);
         for (const QPolygonF& poly : path.toFillPolygons(m_transform)) {
@@ -592,6 +634,8 @@ void TEmfRecorder::drawPoints(const QPointF* points, int pointCount)
     selectSolidBrush(*color);
     const int size = penWidth();
     for (int i = 0; i < pointCount; ++i) {
+        if (clippedAway(deviceBounds(QRectF(points[i], QSizeF(0, 0)))))
+            continue;
         const QPoint p = toLogical(points[i]);
         fillRect(QRect(p.x() - size / 2, p.y() - size / 2, size, size));
     }
@@ -608,6 +652,17 @@ void TEmfRecorder::drawPoints(const QPoint* points, int pointCount)
 void TEmfRecorder::drawPolygon(const QPointF* points, int pointCount, PolygonDrawMode mode)
 {
     clearDecorations();
+    if (pointCount < 1)
+        return;
+    double left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (int i = 1; i < pointCount; ++i) {
+        left = std::min(left, points[i].x());
+        right = std::max(right, points[i].x());
+        top = std::min(top, points[i].y());
+        bottom = std::max(bottom, points[i].y());
+    }
+    if (clippedAway(deviceBounds(QRectF(QPointF(left, top), QPointF(right, bottom)))))
+        return;
     std::vector<QPoint> mapped;
     mapped.reserve(size_t(std::max(pointCount, 0)));
     for (int i = 0; i < pointCount; ++i)
@@ -638,7 +693,7 @@ void TEmfRecorder::drawImage(const QRectF& rect, const QImage& image, const QRec
 {
     clearDecorations();
     const QRect sourceRect = source.toAlignedRect().intersected(image.rect());
-    if (sourceRect.isEmpty() || rect.isEmpty())
+    if (sourceRect.isEmpty() || rect.isEmpty() || clippedAway(deviceBounds(rect)))
         return;
     // 24-bit RGB on white: the page has no alpha channel.
     QImage rgb(sourceRect.size(), QImage::Format_RGB888);
@@ -758,6 +813,11 @@ void TEmfRecorder::drawTextItem(const QPointF& p, const QTextItem& textItem)
     }
 
     const QPointF origin = m_transform.map(p);
+    const double ascent = (raw.isValid() ? raw.ascent() : textItem.ascent()) * sy;
+    const double descent = (raw.isValid() ? raw.descent() : textItem.descent()) * sy;
+    // Lines of a paragraph that belong to another page lie outside the clip.
+    if (clippedAway(QRectF(origin.x(), origin.y() - ascent, std::max(0.0, itemWidth * sx), ascent + descent)))
+        return;
     std::vector<int32_t> dx(static_cast<size_t>(units));
     double position = origin.x();
     for (int i = 0; i < units; ++i) {
@@ -766,8 +826,6 @@ void TEmfRecorder::drawTextItem(const QPointF& p, const QTextItem& textItem)
         position = next;
     }
     const QPoint reference(clampToInt32(origin.x()), clampToInt32(origin.y()));
-    const double ascent = (raw.isValid() ? raw.ascent() : textItem.ascent()) * sy;
-    const double descent = (raw.isValid() ? raw.descent() : textItem.descent()) * sy;
     const QRect logicalBox(QPoint(reference.x(), clampToInt32(origin.y() - ascent)),
                            QPoint(std::max(reference.x(), clampToInt32(position)) - 1,
                                   clampToInt32(origin.y() + descent) - 1));

@@ -101,6 +101,10 @@ private:
     // Geometry
     QPoint toLogical(const QPointF& p) const;
     QRect toLogicalRect(const QRectF& r) const;
+    QRect toPixels(const QRectF& device) const;
+    QRectF deviceBounds(const QRectF& r) const;
+    void updateClip();
+    bool clippedAway(const QRectF& device) const;
     QRect toBounds(const QRect& logical) const;
     bool axisAligned() const;
     void fillRect(const QRect& logical);
@@ -133,6 +137,7 @@ private:
     QPen m_pen;
     QBrush m_brush;
     QTransform m_transform;
+    std::optional<QRectF> m_clip;  // device pixels; none when the painter does not clip
     std::map<QString, QRawFont> m_rawFonts;  // map nodes stay put, so m_lastRawFont stays valid
     QFont m_lastFont;
     const QRawFont* m_lastRawFont = nullptr;

@@ -428,3 +428,36 @@ TEST(EmfCanvas, WritesAnEmfFile)
     EXPECT_EQ(file.readAll(), canvas.emfBytes());
     EXPECT_THROW(canvas.writeFile(dir.filePath("missing/page.emf")), std::runtime_error);
 }
+
+// A page drawn from a longer document: the painter clips to the page's part, and what lies
+// wholly outside it (the other lines of a paragraph running over the page end) is left out.
+TEST(EmfCanvas, DrawingOutsideTheClipIsLeftOut)
+{
+    const ParsedEmf emf = record([](QPainter& p) {
+        p.translate(0, -1000);                                 // page 2 of a 1000 px tall layout
+        p.setClipRect(QRectF(0, 1000, 794, 1000));
+        p.setFont(QFont("Arial", 10));
+        for (int y = 980; y <= 2020; y += 20)                  // baselines 980, 1000, ... 2020
+            p.drawText(QPointF(10, y), QStringLiteral("line %1").arg(y));
+        p.fillRect(QRectF(50, 1990, 100, 40), Qt::green);      // a cell running over the end
+        p.fillRect(QRectF(50, 2010, 100, 40), Qt::red);        // wholly on the next page
+        p.drawLine(QPointF(0, 900), QPointF(700, 900));        // wholly on the page before
+        p.setClipping(false);
+        p.drawLine(QPointF(0, 990), QPointF(700, 990));        // no clip: recorded
+    });
+    expectWellFormed(emf);
+    QStringList lines;
+    for (const Record& r : emf.ofType(EMR_EXTTEXTOUTW))
+        lines << recordText(r);
+    // Line "1000" has its ascent above the clip but its descent inside; "2000" reaches into it
+    // from above; "2020" lies below it.
+    EXPECT_EQ(lines.first(), "line 1000");
+    EXPECT_EQ(lines.last(), "line 2000");
+    EXPECT_EQ(lines.size(), 51);
+    const auto fills = emf.ofType(EMR_BITBLT);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].bytes.i32(bitblt::yDest), 990);
+    EXPECT_EQ(fills[0].bytes.i32(bitblt::cyDest), 10);         // cut at the clip's end
+    ASSERT_EQ(emf.count(EMR_LINETO), 1u);
+    EXPECT_EQ(emf.ofType(EMR_LINETO).at(0).bytes.i32(point::y), -10);
+}
