@@ -156,6 +156,9 @@ TfrmMain::TfrmMain(TShellOptions options, QWidget* parent)
     m_taskPaneFlag = true;
     program().FontComboUpdating = false;
     updateSlotActions();
+
+    // F1 anywhere in the program asks for help on the focused window's context.
+    qApp->installEventFilter(this);
 }
 
 TfrmMain::~TfrmMain()
@@ -1081,8 +1084,28 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+int helpContextOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant context = w->property(kHelpContextProperty);
+        if (context.isValid())
+            return context.toInt();
+        if (qobject_cast<const TfrmContents*>(w))
+            return TfrmContents::HelpContext;
+    }
+    return 0;
+}
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus && watched->isWidgetType())
+            focus = static_cast<QWidget*>(watched);
+        showHelp(helpContextOf(focus));
+        return true;
+    }
     if (m_mdi && watched == m_mdi->viewport()) {
         // Child windows coming and going change which commands are available.
         if (event->type() == QEvent::ChildRemoved)

@@ -41,6 +41,13 @@ struct TShellOptions {
     QStringList Arguments;    ///< command-line arguments after the program name
 };
 
+/// A window that has its own help page carries its context number in this dynamic property
+/// (the contents window 15, the build dialog 5, the import dialog 8); F1 shows that page.
+inline constexpr const char* kHelpContextProperty = "tessHelpContext";
+
+/// The help context of a widget: the first context found on it or its parents; 0 for none.
+int helpContextOf(const QWidget* widget);
+
 class TfrmMain : public QMainWindow, public TMainWindowHooks {
     Q_OBJECT
 public:

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace tess;
 
@@ -126,6 +127,7 @@ private Q_SLOTS:
     void spanishPreferenceAndLanguageDialog();
     void unknownLanguageKeepsEnglish();
     void taskPane();
+    void helpFollowsFocusedWindow();
 
 private:
     QString prefs(const QString& name) const { return m_dir.filePath(name + QStringLiteral(".ini")); }
@@ -596,6 +598,22 @@ void TestMainWindow::taskPane()
     TWindow w(file, m_dir.path());
     QVERIFY(!w->taskPaneDock()->isVisible());
     QVERIFY(w->action(QStringLiteral("TaskPane"))->isEnabled());
+}
+
+void TestMainWindow::helpFollowsFocusedWindow()
+{
+    TWindow w(prefs(QStringLiteral("help")), m_dir.path());
+    QCOMPARE(helpContextOf(w->contents()->treeView()), TfrmContents::HelpContext);
+    QCOMPARE(helpContextOf(w->fontSizeBox()), 0);
+    QWidget dialog;
+    dialog.setProperty(kHelpContextProperty, 8);
+    QWidget child(&dialog);
+    QCOMPARE(helpContextOf(&child), 8);
+
+    // F1 asks for the focused window's page; without a help file the user is told so.
+    QTest::keyClick(w->contents()->treeView(), Qt::Key_F1);
+    QCOMPARE(w.prompt.Messages.size(), 1);
+    QVERIFY(w.prompt.Messages.constFirst().contains(m_dir.filePath(QStringLiteral("tessarin.chm"))));
 }
 
 QTEST_MAIN(TestMainWindow)
