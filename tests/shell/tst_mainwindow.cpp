@@ -128,6 +128,7 @@ private Q_SLOTS:
     void unknownLanguageKeepsEnglish();
     void taskPane();
     void helpFollowsFocusedWindow();
+    void searchWindowIsSingleAndFollowsLanguage();
 
 private:
     QString prefs(const QString& name) const { return m_dir.filePath(name + QStringLiteral(".ini")); }
@@ -614,6 +615,34 @@ void TestMainWindow::helpFollowsFocusedWindow()
     QTest::keyClick(w->contents()->treeView(), Qt::Key_F1);
     QCOMPARE(w.prompt.Messages.size(), 1);
     QVERIFY(w.prompt.Messages.constFirst().contains(m_dir.filePath(QStringLiteral("tessarin.chm"))));
+}
+
+void TestMainWindow::searchWindowIsSingleAndFollowsLanguage()
+{
+    TWindow w(prefs(QStringLiteral("search")), m_dir.path());
+    QVERIFY(w->openProject(m_a));
+    w->searchContents();
+    w->searchContents();
+    int searchWindows = 0;
+    QMdiSubWindow* search = nullptr;
+    for (QMdiSubWindow* sub : w->mdiArea()->subWindowList()) {
+        if (windowTag(sub) == kSearchWindowTag) {
+            ++searchWindows;
+            search = sub;
+        }
+    }
+    QCOMPARE(searchWindows, 1);
+    // The search window is no topic editor: Save stays available.
+    QCOMPARE(w->commandStates(), commandStates(false, true));
+    QVERIFY(w->bringTopicWindowToFront(kSearchWindowTag));
+
+    w->chooseLanguage(QStringLiteral("Russian"));
+    QCOMPARE(search->widget()->windowTitle(), QString::fromUtf8("Содержание Поиска"));
+
+    // Closing the project closes the search window.
+    w->closeProject();
+    QTRY_COMPARE(w->mdiArea()->subWindowList().size(), 1);
+    QVERIFY(!w->bringTopicWindowToFront(kSearchWindowTag));
 }
 
 QTEST_MAIN(TestMainWindow)
