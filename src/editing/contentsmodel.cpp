@@ -46,12 +46,40 @@ void TContentsModel::setOpen(const TTreeNode* node, bool open)
     entryChanged(node);
 }
 
+void TContentsModel::setOpenStates(const std::function<bool(const QModelIndex&)>& isExpanded)
+{
+    m_open.clear();
+    forEachParentIndex([&](const QModelIndex& parent) {
+        if (parent.isValid() && node(parent)->topic().isChapter() && isExpanded(parent))
+            m_open.insert(node(parent));
+    });
+}
+
 void TContentsModel::refreshAll()
 {
-    // Changes of decoration and colours only: tell the view that every row's data changed.
-    const auto nodes = m_tree.flat();
-    for (TTreeNode* n : nodes)
-        entryChanged(n);
+    // Pictures and colours only: one change notice per list of siblings.
+    forEachParentIndex([this](const QModelIndex& parent) {
+        const int rows = rowCount(parent);
+        if (rows > 0)
+            emit dataChanged(index(0, 0, parent), index(rows - 1, 0, parent));
+    });
+}
+
+void TContentsModel::forEachParentIndex(const std::function<void(const QModelIndex&)>& visit) const
+{
+    // The hidden root and every entry that has children, without recursion.
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        visit(parent);
+        const int rows = rowCount(parent);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex child = index(row, 0, parent);
+            if (node(child)->hasChildren())
+                pending.push_back(child);
+        }
+    }
 }
 
 void TContentsModel::entryChanged(const TTreeNode* node)

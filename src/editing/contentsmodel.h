@@ -10,6 +10,8 @@
 #include <QIcon>
 #include <QSet>
 
+#include <functional>
+
 class TContentsModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
     /// Records whether a chapter is expanded (the view reports it).
     void setOpen(const tess::TTreeNode* node, bool open);
     bool isOpen(const tess::TTreeNode* node) const { return m_open.contains(node); }
+    /// Takes the expanded state of every chapter from the view at once (no change notices).
+    void setOpenStates(const std::function<bool(const QModelIndex&)>& isExpanded);
     /// Repaints every entry (pictures, colours).
     void refreshAll();
     /// Repaints one entry after its record changed.
@@ -51,6 +55,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    /// Calls `visit` for the invalid root index and for every entry with children.
+    void forEachParentIndex(const std::function<void(const QModelIndex&)>& visit) const;
+
     tess::TContentsTree& m_tree;
     QSet<const tess::TTreeNode*> m_open;
     QIcon m_pictures[3];

@@ -209,9 +209,7 @@ void TfrmContents::refreshIcons(bool expand)
     if (expand)
         m_ui->Tree->expandAll();
     // The chapter pictures follow the view's expanded state.
-    for (TTreeNode* node : tess::program().Tree.flat())
-        if (node->topic().isChapter())
-            m_ui->Model->setOpen(node, m_ui->Tree->isExpanded(m_ui->Model->indexOf(node)));
+    m_ui->Model->setOpenStates([this](const QModelIndex& index) { return m_ui->Tree->isExpanded(index); });
     m_ui->Model->refreshAll();
 }
 

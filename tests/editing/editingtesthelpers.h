@@ -67,19 +67,23 @@ public:
     void showMessage(QWidget*, const QString& text) override { Messages << text; }
 };
 
-/// Runs `answer` on the next modal dialog once it is shown (call before the command that
-/// opens it).
+/// Runs `answer` on the next modal dialog once it is shown and active (call before the
+/// command that opens it). A dialog that `answer` leaves open (a failed check inside it) is
+/// cancelled, so a failing test cannot hang in the dialog's event loop.
 template <class Dialog>
 void answerNextModal(std::function<void(Dialog*)> answer)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(dialog);
-        }
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || QApplication::activeWindow() != dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
     });
     timer->start();
 }

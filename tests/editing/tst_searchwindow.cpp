@@ -91,7 +91,7 @@ void TestSearchWindow::searchFindsTitles()
     QVERIFY(m_search->openButton()->isEnabled());
     QVERIFY(m_search->openButton()->isDefault());
     QVERIFY(!m_search->searchButton()->isDefault());
-    QCOMPARE(QApplication::focusWidget(), m_search->resultList());
+    QTRY_COMPARE(QApplication::focusWidget(), m_search->resultList());
     // Only titles are searched.
     typeAndSearch(QStringLiteral("secretword"));
     QVERIFY(m_search->results().isEmpty());

@@ -57,7 +57,7 @@ void TestTopicDialog::design()
     QCOMPARE(m_dialog->statusButton(2)->text(), QStringLiteral("Out of Date"));
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
-    QCOMPARE(QApplication::focusWidget(), m_dialog->titleBox());
+    QTRY_COMPARE(QApplication::focusWidget(), m_dialog->titleBox());
 }
 
 void TestTopicDialog::checks_data()
@@ -95,7 +95,7 @@ void TestTopicDialog::checks()
         QVERIFY(m_dialog->isVisible());
         QWidget* focus = message.startsWith(QLatin1String("Invalid Topic")) ? static_cast<QWidget*>(m_dialog->titleBox())
                                                                            : m_dialog->helpIdBox();
-        QCOMPARE(QApplication::focusWidget(), focus);
+        QTRY_COMPARE(QApplication::focusWidget(), focus);
     }
 }
 
