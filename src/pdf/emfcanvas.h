@@ -31,8 +31,8 @@
 //   selected with EMR_SELECTOBJECT. An object is created once per page and selected again
 //   when it comes back; a font record is written only when the font changes. No pen or no
 //   brush selects the stock objects NULL_PEN / NULL_BRUSH.
-// - text runs as EMR_SETTEXTCOLOR (when the colour changes) and EMR_EXTTEXTOUTW: the text in
-//   UTF-16, ptlReference at the left end of the BASELINE (text alignment TA_BASELINE),
+// - text runs as EMR_SETTEXTCOLOR and EMR_SETBKCOLOR (the painter's pen and background
+//   colours, when they change) and EMR_EXTTEXTOUTW: the text in UTF-16, ptlReference at the left end of the BASELINE (text alignment TA_BASELINE),
 //   rclBounds from the top of the font's ascent to the bottom of its descent, and a dx array
 //   of per-unit advances in pixels taken from the font's real glyph advances. Underline and
 //   strike-out are carried by the font record; the painter's own decoration lines for them
@@ -45,6 +45,11 @@
 // - pixmaps and images as EMR_STRETCHDIBITS with a 24-bit BITMAPINFOHEADER and bottom-up
 //   rows (transparent pixels are composed onto white, the page colour).
 // - saveDC()/restoreDC() and setViewportOrigin() below, called directly by the caller.
+//
+// Not recorded: the background mode stays TRANSPARENT (with an opaque background the painter
+// fills behind text itself, as a filled rectangle); clipping is applied while recording
+// instead: drawing wholly outside the painter's clip is left out and filled rectangles are cut
+// to it (a page drawn from a longer layout keeps the neighbouring pages' lines off).
 #pragma once
 
 #include <QByteArray>

@@ -484,6 +484,7 @@ bool TEmfRecorder::begin(QPaintDevice*)
     m_pen = QPen();
     m_brush = QBrush();
     m_transform = QTransform();
+    m_background = Qt::white;
     m_pendingDecorations.clear();
     setActive(true);
     return true;
@@ -505,6 +506,8 @@ void TEmfRecorder::updateState(const QPaintEngineState& state)
         m_brush = state.brush();
     if (flags & DirtyTransform)
         m_transform = state.transform();
+    // Qt does not always flag a new background colour: take it every time.
+    m_background = state.backgroundBrush().color();
     if (flags & (DirtyClipEnabled | DirtyClipRegion | DirtyClipPath | DirtyTransform))
         updateClip();
 }
@@ -833,6 +836,10 @@ void TEmfRecorder::drawTextItem(const QPointF& p, const QTextItem& textItem)
 
     selectFont(font, height);
     setTextColor(*color);
+    if (const uint32_t background = colorRef(m_background); background != m_dc.bkColor) {
+        record(EMR_SETBKCOLOR).u32(background);
+        m_dc.bkColor = background;
+    }
 
     const size_t stringOffset = exttextout::fixedSize;
     const size_t stringBytes = (size_t(units) * 2 + 3) & ~size_t(3);

@@ -72,6 +72,7 @@ private:
         uint32_t pen = 0x80000000u | 7;        // BLACK_PEN
         uint32_t brush = 0x80000000u | 0;      // WHITE_BRUSH
         uint32_t textColor = 0;                // black
+        uint32_t bkColor = 0xFFFFFF;           // white
         uint32_t polyFillMode = 1;             // ALTERNATE
         QPoint viewport;
     };
@@ -137,6 +138,7 @@ private:
     QPen m_pen;
     QBrush m_brush;
     QTransform m_transform;
+    QColor m_background = Qt::white;
     std::optional<QRectF> m_clip;  // device pixels; none when the painter does not clip
     std::map<QString, QRawFont> m_rawFonts;  // map nodes stay put, so m_lastRawFont stays valid
     QFont m_lastFont;

@@ -201,16 +201,20 @@ TEST(EmfCanvas, FontsAreReusedAndColoursSetOnChange)
             p.drawText(100, 20 + 20 * i, "bold");
         }
         p.setPen(Qt::blue);
+        p.setBackground(Qt::yellow);
         p.drawText(10, 200, "blue");
+        p.drawText(10, 220, "blue on yellow again");
     });
     expectWellFormed(emf);
     EXPECT_EQ(emf.count(EMR_EXTCREATEFONTINDIRECTW), 2u);
-    EXPECT_EQ(emf.count(EMR_EXTTEXTOUTW), 11u);
+    EXPECT_EQ(emf.count(EMR_EXTTEXTOUTW), 12u);
     EXPECT_EQ(emf.count(EMR_SELECTOBJECT), 10u);  // a, b, a, b, ... ; "blue" keeps b
     const auto colours = emf.ofType(EMR_SETTEXTCOLOR);
     ASSERT_EQ(colours.size(), 2u);
     EXPECT_EQ(colours[0].bytes.u32(single::value), rgb(255, 0, 0));
     EXPECT_EQ(colours[1].bytes.u32(single::value), rgb(0, 0, 255));
+    ASSERT_EQ(emf.count(EMR_SETBKCOLOR), 1u);
+    EXPECT_EQ(emf.ofType(EMR_SETBKCOLOR).at(0).bytes.u32(single::value), rgb(255, 255, 0));
 }
 
 TEST(EmfCanvas, OverlineIsStillDrawnAsALine)
