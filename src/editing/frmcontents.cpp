@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMdiSubWindow>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
@@ -174,13 +173,6 @@ void TfrmContents::buildUi()
     connect(tree, &QTreeView::collapsed, this,
             [this](const QModelIndex& i) { m_ui->Model->setOpen(m_ui->Model->node(i), false); });
     connect(tree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { openSelectedTopic(); });
-
-    auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    help->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(help, &QShortcut::activated, this, [this] {
-        if (m_hooks)
-            m_hooks->showHelp(HelpContext);
-    });
 
     m_ui->Input = new TfrmInput(this);
     m_ui->TopicProperties = new TfrmTopicProperties(this);

@@ -29,6 +29,7 @@ private slots:
     void enterRunsDefaultButton();
     void languages();
     void oneWindowInTheFrame();
+    void screenshot();
 
 private:
     void typeAndSearch(const QString& text);
@@ -208,6 +209,16 @@ void TestSearchWindow::oneWindowInTheFrame()
     m_hooks->Area.subWindowList().first()->close();
     QTRY_VERIFY(watch.isNull());
     QVERIFY(m_hooks->Refreshes > refreshes);
+}
+
+void TestSearchWindow::screenshot()
+{
+    const QByteArray dir = qgetenv("TESS_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("set TESS_SCREENSHOT_DIR to write screenshots");
+    typeAndSearch(QStringLiteral("p"));
+    m_search->resultList()->setCurrentRow(1);
+    QVERIFY(m_search->grab().save(QString::fromLocal8Bit(dir) + "/search.png"));
 }
 
 QTEST_MAIN(TestSearchWindow)
