@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace tess {
 
@@ -138,7 +139,23 @@ bool THelpViewer::showPage(const QString& objectPath)
     if (!m_file->contains(hash >= 0 ? page.left(hash) : page))
         return false;
     m_browser->setSource(TChmBrowser::pageUrl(page), QTextDocument::HtmlResource);
+    selectContentsEntry();
     return true;
+}
+
+void THelpViewer::selectContentsEntry()
+{
+    // The first contents entry that names the page shown, if any.
+    const QString shown = currentPage().mid(1);
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        QString local = (*it)->data(0, kPageRole).toString();
+        local.truncate(local.indexOf(u'#') >= 0 ? local.indexOf(u'#') : local.size());
+        if (local == shown) {
+            const QSignalBlocker block(m_tree);
+            m_tree->setCurrentItem(*it);
+            return;
+        }
+    }
 }
 
 bool THelpViewer::showDefaultTopic()
@@ -166,10 +183,12 @@ void THelpViewer::followLink(const QUrl& url)
 {
     const QUrl target = url.isRelative() ? m_browser->source().resolved(url) : url;
     if (target.scheme() == kScheme) {
-        if (target.path() == m_browser->source().path() && target.hasFragment())
+        if (target.path() == m_browser->source().path() && target.hasFragment()) {
             m_browser->scrollToAnchor(target.fragment());
-        else
+        } else {
             m_browser->setSource(target, QTextDocument::HtmlResource);
+            selectContentsEntry();
+        }
         return;
     }
     // Addresses outside the help file (web pages, mail) go to the desktop.

@@ -54,6 +54,7 @@ private:
     void fillContents();
     void addEntries(QTreeWidgetItem* parent, const std::vector<TSitemapEntry>& entries);
     void followLink(const QUrl& url);
+    void selectContentsEntry();
 
     std::unique_ptr<TChmFile> m_file;
     QString m_fileName;

@@ -141,6 +141,7 @@ void TestHelpViewer::linksStayInsideTheFile()
     QVERIFY(viewer.showPage(QStringLiteral("/htm/welcome.htm")));
     Q_EMIT viewer.browser()->anchorClicked(QUrl(QStringLiteral("15.htm")));
     QCOMPARE(viewer.currentPage(), QStringLiteral("/htm/15.htm"));
+    QCOMPARE(viewer.contentsTree()->currentItem()->text(0), QStringLiteral("Contents window"));
     Q_EMIT viewer.browser()->anchorClicked(QUrl(QStringLiteral("5.htm#x")));
     QCOMPARE(viewer.currentPage(), QStringLiteral("/htm/5.htm"));
 }
