@@ -465,3 +465,30 @@ TEST(EmfCanvas, DrawingOutsideTheClipIsLeftOut)
     ASSERT_EQ(emf.count(EMR_LINETO), 1u);
     EXPECT_EQ(emf.ofType(EMR_LINETO).at(0).bytes.i32(point::y), -10);
 }
+
+// A character outside the BMP takes two UTF-16 units: its advance goes to the first, the
+// second gets 0, so the dx array still adds up.
+TEST(EmfCanvas, SurrogatePairsKeepOneAdvance)
+{
+    const QString text = QStringLiteral("a\U0001D11Eb");  // musical G clef
+    const ParsedEmf emf = record([&](QPainter& p) {
+        p.setFont(QFont("DejaVu Sans", 12));
+        p.drawText(QPointF(10, 50), text);
+    });
+    expectWellFormed(emf);
+    QString joined;
+    bool seenPair = false;
+    for (const Record& r : emf.ofType(EMR_EXTTEXTOUTW)) {
+        const QString run = recordText(r);
+        joined += run;
+        const uint32_t offDx = r.bytes.u32(exttextout::offDx);
+        for (int i = 0; i + 1 < run.size(); ++i)
+            if (run.at(i).isHighSurrogate()) {
+                seenPair = true;
+                EXPECT_GT(r.bytes.i32(offDx + 4 * uint32_t(i)), 0);
+                EXPECT_EQ(r.bytes.i32(offDx + 4 * uint32_t(i + 1)), 0);
+            }
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_TRUE(seenPair);
+}
