@@ -19,8 +19,10 @@
 
 namespace {
 
-std::unique_ptr<QGuiApplication> application;
-std::unique_ptr<tess::TTrueTypeFamilies> families;
+// Both live until the process ends: Qt must not be torn down by static destructors after
+// the fuzzer's own exit handling, so they are deliberately never destroyed.
+QGuiApplication* application = nullptr;
+const tess::TTrueTypeFamilies* families = nullptr;
 
 std::vector<uint8_t> withHeader(const uint8_t* data, size_t size)
 {
@@ -38,11 +40,17 @@ std::vector<uint8_t> withHeader(const uint8_t* data, size_t size)
 
 } // namespace
 
+// fontconfig keeps caches it never frees; they are not leaks of the code under test.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    application = std::make_unique<QGuiApplication>(*argc, *argv);
-    families = std::make_unique<tess::TTrueTypeFamilies>();
+    application = new QGuiApplication(*argc, *argv);
+    families = new tess::TTrueTypeFamilies();
     return 0;
 }
 
