@@ -10,6 +10,8 @@
 #include "model/program.h"
 
 #include <QCloseEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QStyledItemDelegate>
@@ -24,10 +26,20 @@ using tess::TTreeNode;
 
 namespace {
 
-/// Draws a selected entry without children in white on the highlight.
+/// Draws a selected entry without children in white on the highlight, and shows the tree's
+/// hint anywhere over it.
 class TContentsDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QToolTip::showText(event->globalPos(), view->toolTip(), view);
+        return true;
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -330,14 +342,18 @@ void TfrmContents::deleteEntry()
     TTreeNode* node = selectedNode();
     if (!node)
         return;
-    // No editor may outlive the record it edits: close the editors of every topic that goes.
+    // No editor may outlive the record it edits: close the editors of every topic that goes,
+    // and keep the entry when one of them stays open.
     if (m_hooks) {
-        std::vector<int> open;
+        std::vector<int> ids;
         for (TTreeNode* n : tess::program().Tree.flat())
             if (node->contains(n) && n->topic().isTopic())
-                open.push_back(n->topic().TopicId);
-        for (int id : open)
+                ids.push_back(n->topic().TopicId);
+        for (int id : ids)
             m_hooks->closeTopicWindow(id);
+        for (int id : ids)
+            if (m_hooks->bringTopicWindowToFront(id))
+                return;
     }
     m_ui->Model->removeEntry(node);
     afterTreeChange(false);

@@ -25,6 +25,7 @@ public:
 
     int Refreshes = 0;
     QSet<int> OpenWindows;             ///< tags that "have" a window
+    QSet<int> KeepOpen;                ///< windows that refuse to close
     std::vector<int> BroughtToFront;
     std::vector<std::pair<QString, int>> OpenTopicEntries;
     std::vector<Opened> Editors;
@@ -53,7 +54,7 @@ public:
     }
     void closeTopicWindow(int topicId) override
     {
-        if (OpenWindows.remove(topicId))
+        if (!KeepOpen.contains(topicId) && OpenWindows.remove(topicId))
             Closed.push_back(topicId);
     }
     TWindowPreviewColours previewWindowColours() override { return Preview; }

@@ -295,6 +295,15 @@ void TestContentsWindow::deleteChapterReleasesSubtree()
     click(QStringLiteral("Delete"));
     QCOMPARE(treeShape(program().Tree), QStringLiteral("t4"));
     QCOMPARE(m_hooks->Closed, std::vector<int>{2});  // the editor below A closed first
+
+    // An editor that does not close keeps its entry.
+    m_hooks->KeepOpen = {4};
+    m_hooks->OpenWindows.insert(4);
+    select(QStringLiteral("t4"));
+    click(QStringLiteral("Delete"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("t4"));
+    QCOMPARE(m_hooks->BroughtToFront, std::vector<int>{4});
+    m_hooks->KeepOpen.clear();
     select(QStringLiteral("t4"));
     click(QStringLiteral("Delete"));
     QVERIFY(program().Tree.empty());
