@@ -129,6 +129,7 @@ private Q_SLOTS:
     void taskPane();
     void helpFollowsFocusedWindow();
     void searchWindowIsSingleAndFollowsLanguage();
+    void recentEntriesAndSampleProject();
 
 private:
     QString prefs(const QString& name) const { return m_dir.filePath(name + QStringLiteral(".ini")); }
@@ -643,6 +644,42 @@ void TestMainWindow::searchWindowIsSingleAndFollowsLanguage()
     w->closeProject();
     QTRY_COMPARE(w->mdiArea()->subWindowList().size(), 1);
     QVERIFY(!w->bringTopicWindowToFront(kSearchWindowTag));
+}
+
+void TestMainWindow::recentEntriesAndSampleProject()
+{
+    const QString file = prefs(QStringLiteral("entries"));
+    TPreferences p;
+    p.RecentFiles = {m_a, m_b};
+    QVERIFY(writePreferences(file, p));
+    QTemporaryDir data;
+    QVERIFY(QFile::copy(m_b, data.filePath(QStringLiteral("sample.tpj"))));
+    TWindow w(file, data.path());
+    QCOMPARE(QString::fromStdString(program().ProjectFile), m_a);
+
+    // The Open button's drop-down and the File menu show the full paths.
+    QMenu* dropDown = w->menu(QStringLiteral("OpenDropDown"));
+    QCOMPARE(dropDown->actions().size(), 2);
+    QCOMPARE(dropDown->actions().at(1)->data().toString(), m_b);
+    QVERIFY(w->action(QStringLiteral("Recent1"))->isVisible());
+    QVERIFY(!w->action(QStringLiteral("Recent2"))->isVisible());
+    QCOMPARE(w->taskPane()->recentEntry(1)->text(), QStringLiteral("b"));
+
+    // A recent entry opens its project and leaves the list order alone.
+    dropDown->actions().at(1)->trigger();
+    QCOMPARE(QString::fromStdString(program().ProjectFile), m_b);
+    QCOMPARE(w->recentFiles(), QStringList({m_a, m_b}));
+
+    // The task pane's entries ask about unsaved changes first.
+    program().ProjectModified = true;
+    Q_EMIT w->taskPane()->recentClicked(0);
+    QCOMPARE(w.prompt.Questions, QStringList{QStringLiteral("Save changes to b.tpj")});
+    QCOMPARE(QString::fromStdString(program().ProjectFile), m_a);
+
+    // "Sample Project" opens sample.tpj of the data folder.
+    Q_EMIT w->taskPane()->sampleProject()->clicked();
+    QCOMPARE(QString::fromStdString(program().ProjectFile), data.filePath(QStringLiteral("sample.tpj")));
+    QCOMPARE(QString::fromStdString(program().Tree.topLevel(0)->text()), QStringLiteral("Chapter B"));
 }
 
 QTEST_MAIN(TestMainWindow)
