@@ -99,7 +99,7 @@ void TEmfRecorder::reset(QSize pixelSize)
     m_dc = DcState();
     m_saved.clear();
     m_objects.clear();
-    m_slots.assign(1, ObjectSlot());
+    m_slotUsed.assign(1, true);
     m_liveObjects = 0;
     m_pendingDecorations.clear();
     writeStartOfPage();
@@ -142,7 +142,7 @@ std::vector<uint8_t> TEmfRecorder::metafile() const
         // Frame: the whole page in 0.01 mm, inclusive.
         rec.i32(0).i32(0).i32(clampToInt32(w * 2540.0 / 96.0) - 1).i32(clampToInt32(h * 2540.0 / 96.0) - 1);
         rec.u32(ENHMETA_SIGNATURE).u32(EMF_VERSION).u32(totalBytes).u32(uint32_t(m_recordCount + 2));
-        rec.u16(uint16_t(std::min<size_t>(m_slots.size(), 0xFFFF))).u16(0);
+        rec.u16(uint16_t(std::min<size_t>(m_slotUsed.size(), 0xFFFF))).u16(0);
         rec.u32(0).u32(0).u32(0);                                    // no description, no palette
         rec.i32(w).i32(h);                                           // reference device: the page
         rec.i32(clampToInt32(w * 25.4 / 96.0)).i32(clampToInt32(h * 25.4 / 96.0));
@@ -202,28 +202,28 @@ void TEmfRecorder::evictUnusedObjects()
             continue;
         }
         record(EMR_DELETEOBJECT).u32(slot);
-        m_slots[slot] = ObjectSlot();
+        m_slotUsed[slot] = false;
         --m_liveObjects;
         it = m_objects.erase(it);
     }
 }
 
-uint32_t TEmfRecorder::objectFor(const Key& key, int kind)
+uint32_t TEmfRecorder::objectFor(const Key& key)
 {
     if (auto it = m_objects.find(key); it != m_objects.end())
         return it->second;
     if (m_liveObjects >= MaxLiveObjects)
         evictUnusedObjects();
-    uint32_t slot = 1;
-    while (slot < m_slots.size() && m_slots[slot].used)
+    uint32_t slot = 1;  // slot 0 is reserved
+    while (slot < m_slotUsed.size() && m_slotUsed[slot])
         ++slot;
-    if (slot == m_slots.size())
-        m_slots.emplace_back();
-    m_slots[slot] = ObjectSlot{true, key};
+    if (slot == m_slotUsed.size())
+        m_slotUsed.push_back(true);
+    m_slotUsed[slot] = true;
     ++m_liveObjects;
     m_objects.emplace(key, slot);
 
-    const auto& [k, face, a, b, c] = key;
+    const auto& [kind, face, a, b, c] = key;
     if (kind == KindPen) {
         record(EMR_CREATEPEN).u32(slot).u32(uint32_t(a)).i32(b).i32(0).u32(c);
     } else if (kind == KindBrush) {
@@ -237,7 +237,6 @@ uint32_t TEmfRecorder::objectFor(const Key& key, int kind)
         for (size_t i = 0; i < font::faceNameUnits; ++i)
             rec.u16(i < face.size() ? uint16_t(face[i]) : 0);
     }
-    (void)k;
     return slot;
 }
 
@@ -297,13 +296,13 @@ void TEmfRecorder::selectPen(bool usePen)
         return;
     }
     const Key key{KindPen, {}, int32_t(penStyle()), penWidth(), *color};
-    select(m_dc.pen, objectFor(key, KindPen));
+    select(m_dc.pen, objectFor(key));
 }
 
 void TEmfRecorder::selectSolidBrush(uint32_t color)
 {
     const Key key{KindBrush, {}, int32_t(BS_SOLID), 0, color};
-    select(m_dc.brush, objectFor(key, KindBrush));
+    select(m_dc.brush, objectFor(key));
 }
 
 void TEmfRecorder::selectBrush(bool useBrush)
@@ -323,7 +322,7 @@ void TEmfRecorder::selectFont(const QFont& font, int32_t height)
     const uint32_t flags = (font.italic() ? 1u : 0u) | (font.underline() ? 1u << 8 : 0u)
         | (font.strikeOut() ? 1u << 16 : 0u) | (uint32_t(m_charset) << 24);
     const Key key{KindFont, std::move(face), -height, int32_t(font.weight()), flags};
-    select(m_dc.font, objectFor(key, KindFont));
+    select(m_dc.font, objectFor(key));
 }
 
 void TEmfRecorder::setTextColor(uint32_t color)

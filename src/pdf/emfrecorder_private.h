@@ -9,7 +9,6 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QPaintEngine>
 #include <QPen>
 #include <QRawFont>
@@ -64,6 +63,9 @@ public:
     Type type() const override { return QPaintEngine::User; }
 
 private:
+    // The look of a pen, brush or font: kind (1 pen, 2 brush, 6 font), face name, then
+    // style/width/colour, style/-/colour or height/weight/(italic, underline, strike-out,
+    // character set as bytes).
     using Key = std::tuple<int, std::u16string, int32_t, int32_t, uint32_t>;
 
     // What the metafile's device context holds at a given moment; saveDC() pushes a copy.
@@ -77,18 +79,13 @@ private:
         QPoint viewport;
     };
 
-    struct ObjectSlot {
-        bool used = false;
-        Key key;
-    };
-
     // Records
     emf::RecordWriter record(uint32_t type);
     void noteBounds(const QRect& deviceRect);
     void writeStartOfPage();
 
     // Objects
-    uint32_t objectFor(const Key& key, int kind);
+    uint32_t objectFor(const Key& key);
     void select(uint32_t& current, uint32_t wanted);
     void selectPen(bool usePen);
     void selectBrush(bool useBrush);
@@ -131,7 +128,7 @@ private:
     DcState m_dc;
     std::vector<DcState> m_saved;
     std::map<Key, uint32_t> m_objects;   // look -> slot
-    std::vector<ObjectSlot> m_slots;     // index = slot number, slot 0 unused
+    std::vector<bool> m_slotUsed;        // index = slot number, slot 0 reserved
     int m_liveObjects = 0;
 
     // Painter state
