@@ -122,6 +122,25 @@ TEST_F(PdfLinks, OutlineTreeCountsFirstNextAndParent)
     EXPECT_EQ(top[1].toObject()["kids"].toArray()[0].toObject()["destpageposfrom1"].toInt(), 3);
 }
 
+TEST_F(PdfLinks, BookmarkTitlesInAnyScriptAndPagesThatNeverCame)
+{
+    TTessPDF pdf;
+    pdf.FileName = path("titles.pdf").toStdString();
+    pdf.BeginDoc();
+    pdf.AddOutline("Глава (1)", -1, 1, 0);
+    pdf.AddOutline("Later", -1, 5, 0);  // the document ends before page 5
+    pdf.EndDoc();
+    const QByteArray file = readAll(path("titles.pdf"));
+    // Bookmarks 6 and 7, root 8: the missing page gives no destination rather than a
+    // reference to some other object.
+    EXPECT_EQ(object(file, 7), "7 0 obj<</Title (Later)/Parent 8 0 R>>");
+    EXPECT_EQ(qpdfProblems(path("titles.pdf")), "");
+    const ToolResult json = runTool("qpdf", {"--json", "--json-key=outlines", path("titles.pdf")});
+    const QJsonArray top = QJsonDocument::fromJson(json.out.toUtf8()).object()["outlines"].toArray();
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0].toObject()["title"].toString(), QString::fromUtf8("Глава (1)"));
+}
+
 TEST_F(PdfLinks, ManyPagesKeepTheirLinksAndBookmarks)
 {
     TTessPDF pdf;
