@@ -136,3 +136,53 @@ TEST(EmfDocument, LibreOfficeReadsTheMetafile)
     EXPECT_TRUE(colours.count(qRgb(200, 255, 200) & 0xFFFFFF)) << "cell colour";
     EXPECT_TRUE(colours.count(qRgb(220, 20, 60) & 0xFFFFFF)) << "picture";
 }
+
+// Every list marker shape reaches the records: discs and circles as ellipses (filled or
+// outlined), squares as fills, numbers and letters as text.
+TEST(EmfDocument, ListMarkersOfEveryKind)
+{
+    struct Case {
+        QTextListFormat::Style style;
+        size_t ellipses;
+        size_t fills;
+        const char* text;
+    };
+    const Case cases[] = {
+        {QTextListFormat::ListDisc, 2, 0, nullptr},
+        {QTextListFormat::ListCircle, 2, 0, nullptr},
+        {QTextListFormat::ListSquare, 0, 2, nullptr},
+        {QTextListFormat::ListDecimal, 0, 0, "2."},
+        {QTextListFormat::ListUpperAlpha, 0, 0, "B."},
+        {QTextListFormat::ListLowerRoman, 0, 0, "ii."},
+    };
+    for (const Case& c : cases) {
+        TEmfCanvas canvas(Page);
+        QTextDocument doc;
+        doc.documentLayout()->setPaintDevice(&canvas);
+        QTextCursor cursor(&doc);
+        QTextListFormat format;
+        format.setStyle(c.style);
+        cursor.insertList(format);
+        cursor.insertText("first");
+        cursor.insertBlock();
+        cursor.insertText("second");
+        {
+            QPainter p(&canvas);
+            doc.drawContents(&p);
+        }
+        const ParsedEmf emf = parseEmf(canvas.emfBytes());
+        EXPECT_EQ(emf.count(EMR_ELLIPSE), c.ellipses) << int(c.style);
+        EXPECT_EQ(emf.count(EMR_BITBLT), c.fills) << int(c.style);
+        // A disc is filled with a brush and no pen, a circle outlined with a pen.
+        if (c.style == QTextListFormat::ListDisc)
+            EXPECT_EQ(emf.count(EMR_CREATEPEN), 0u);
+        if (c.style == QTextListFormat::ListCircle)
+            EXPECT_EQ(emf.count(EMR_CREATEPEN), 1u);
+        if (c.text) {
+            QString all;
+            for (const Record& r : emf.ofType(EMR_EXTTEXTOUTW))
+                all += recordText(r) + "|";
+            EXPECT_TRUE(all.contains(c.text)) << c.text << " in " << all.toStdString();
+        }
+    }
+}
