@@ -204,6 +204,18 @@ TEST(PdfTranslator, UnderlineAndStrikeOutLines)
                             pdf::number(m * 72 / 96) + ' ' + pdf::number(y + 2) + " l S");
 }
 
+TEST(PdfTranslator, TrueTypeFamilyList)
+{
+    // Installed TrueType families, and the names fontconfig maps onto one of them by a
+    // metric-compatible alias; a name that merely falls back to the default face does not
+    // count.
+    for (const char* name : {"Arial", "arial", "Times New Roman", "Courier New", "Liberation Sans",
+                             "DejaVu Sans", "Helvetica"})
+        EXPECT_TRUE(families().contains(name)) << name;
+    for (const char* name : {"Verdana", "Tahoma", "MS Sans Serif", "Wingdings", "No Such Face", ""})
+        EXPECT_FALSE(families().contains(name)) << name;
+}
+
 TEST(PdfTranslator, FontsOutsideTheTrueTypeListBecomeArialExceptSymbol)
 {
     Page page;
