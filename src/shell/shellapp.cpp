@@ -7,6 +7,7 @@
 #include "userprompt.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 namespace tess {
 
@@ -17,6 +18,10 @@ std::unique_ptr<TfrmMain> startShell(const TStartupOptions& options)
     TShellOptions shell;
     shell.Arguments = options.Arguments;
     shell.DataFolder = dataFolder();
+    // The program's own help carries the program's file name.
+    shell.HelpFile = shell.DataFolder + u'/'
+                     + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+                     + QStringLiteral(".chm");
     shell.PreferencesFile = options.PreferencesFile;
     auto main = std::make_unique<TfrmMain>(shell);
 
