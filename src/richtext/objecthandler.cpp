@@ -48,14 +48,13 @@ TObjectHandler::TObjectHandler(QTextDocument* document, std::shared_ptr<const TS
     , m_document(document)
     , m_styles(std::move(styles))
 {
-    registerWith(document);
     connect(document, &QTextDocument::contentsChange, this, [this] { m_dirty = true; });
 }
 
-void TObjectHandler::registerWith(QTextDocument* document)
+void TObjectHandler::registerWith(QAbstractTextDocumentLayout* layout)
 {
-    document->documentLayout()->registerHandler(kMarkerObject, this);
-    document->documentLayout()->registerHandler(kCheckpointObject, this);
+    layout->registerHandler(kMarkerObject, this);
+    layout->registerHandler(kCheckpointObject, this);
 }
 
 namespace {
@@ -147,15 +146,16 @@ QFont TObjectHandler::markerFont(const QTextFormat& format) const
     return font;
 }
 
-QSizeF TObjectHandler::intrinsicSize(QTextDocument*, int posInDocument, const QTextFormat& format)
+QSizeF TObjectHandler::intrinsicSize(QTextDocument*, int, const QTextFormat& format)
 {
     if (format.objectType() != kMarkerObject)
         return QSizeF(0, 0);
+    // The marker takes the room between its indent and the text's, whatever its number: the
+    // layout never waits for the list to be numbered (that would make building quadratic).
     const TListLevel* lv = levelOf(*m_styles, format.intProperty(rpListStyle), format.intProperty(rpListLevel));
     const QFontMetricsF metrics(markerFont(format));
-    const qreal textWidth = metrics.horizontalAdvance(markerText(posInDocument)) + 4;
     const qreal room = lv ? lv->LeftIndent - lv->MarkerIndent : 24;
-    return QSizeF(std::max(room, textWidth), metrics.ascent());
+    return QSizeF(std::max<qreal>(room, 8), metrics.ascent());
 }
 
 void TObjectHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int posInDocument,

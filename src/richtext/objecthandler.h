@@ -12,6 +12,7 @@
 #include <memory>
 #include <unordered_map>
 
+class QAbstractTextDocumentLayout;
 class QTextDocument;
 
 namespace tess {
@@ -23,7 +24,7 @@ class TObjectHandler : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
-    /// Registers itself with the document's layout; the document owns it.
+    /// The document owns the handler; registerWith() puts it on a layout of the document.
     TObjectHandler(QTextDocument* document, std::shared_ptr<const TStyleSheet> styles);
 
     QSizeF intrinsicSize(QTextDocument* doc, int posInDocument, const QTextFormat& format) override;
@@ -36,8 +37,8 @@ public:
     int markerNumber(int position);
     /// Forget the numbering (the document changed).
     void invalidate() { m_dirty = true; }
-    /// Registers this handler with the document's current layout again (after a new layout).
-    void registerWith(QTextDocument* document);
+    /// Registers this handler with a layout of the document.
+    void registerWith(QAbstractTextDocumentLayout* layout);
 
 private:
     void renumber();

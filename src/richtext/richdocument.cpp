@@ -46,15 +46,86 @@ QString pictureUrl(int id) { return QStringLiteral("tesspic:%1").arg(id); }
 
 // ---- Impl --------------------------------------------------------------------------------
 
+namespace {
+
+/// The layout a document has while it is built: it lays out nothing.
+class TNullLayout : public QAbstractTextDocumentLayout {
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
+
+} // namespace
+
 TRichDocument::Impl::Impl(const std::shared_ptr<TStyleSheet>& styles)
     : reference(1, 1, QImage::Format_RGB32)
 {
     // 96 pixels per inch is 3779.53 dots per metre; Qt rounds the resolution back to 96.
     reference.setDotsPerMeterX(3780);
     reference.setDotsPerMeterY(3780);
-    doc.documentLayout()->setPaintDevice(&reference);
     doc.setUndoRedoEnabled(false);
     handler = new TObjectHandler(&doc, styles);
+    // Whoever makes a layout for the document (an editor, for one) gets it configured.
+    QObject::connect(&doc, &QTextDocument::documentLayoutChanged, handler, [this] {
+        if (!swapping)
+            configure(doc.documentLayout());
+    });
+    doc.setDocumentLayout(new TNullLayout(&doc));
+}
+
+bool TRichDocument::Impl::hasRealLayout()
+{
+    swapping = true;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    swapping = false;
+    return dynamic_cast<TNullLayout*>(layout) == nullptr;
+}
+
+void TRichDocument::Impl::configure(QAbstractTextDocumentLayout* layout)
+{
+    if (!layout || dynamic_cast<TNullLayout*>(layout))
+        return;
+    layout->setPaintDevice(&reference);
+    handler->registerWith(layout);
+}
+
+void TRichDocument::Impl::ensureLayout()
+{
+    if (hasRealLayout())
+        return;
+    swapping = true;
+    doc.setDocumentLayout(nullptr);
+    swapping = false;
+    configure(doc.documentLayout());
+}
+
+TBuildScope::TBuildScope(TRichDocument::Impl& impl)
+    : m_impl(impl)
+{
+    if (m_impl.buildDepth++ > 0)
+        return;
+    m_impl.restoreLayout = m_impl.hasRealLayout();
+    if (m_impl.restoreLayout) {
+        m_impl.swapping = true;
+        m_impl.doc.setDocumentLayout(new TNullLayout(&m_impl.doc));
+        m_impl.swapping = false;
+    }
+}
+
+TBuildScope::~TBuildScope()
+{
+    if (--m_impl.buildDepth > 0)
+        return;
+    if (m_impl.restoreLayout)
+        m_impl.ensureLayout();
 }
 
 // ---- Construction, styles ----------------------------------------------------------------
@@ -73,7 +144,11 @@ TRichDocument::TRichDocument(std::shared_ptr<TStyleSheet> styles)
 
 TRichDocument::~TRichDocument() = default;
 
-QTextDocument* TRichDocument::textDocument() const { return &d->doc; }
+QTextDocument* TRichDocument::textDocument() const
+{
+    d->ensureLayout();
+    return &d->doc;
+}
 
 void TRichDocument::setStyles(TStyleSheet styles)
 {
@@ -88,6 +163,7 @@ void TRichDocument::setCharset(int charset)
 
 void TRichDocument::restyle()
 {
+    TBuildScope scope(*d);
     QTextDocument& doc = d->doc;
     const QTextCharFormat normal = textFormat(0);
     doc.setDefaultFont(normal.font());
@@ -183,11 +259,11 @@ bool TRichDocument::isEmpty() const
 
 void TRichDocument::clear()
 {
+    TBuildScope scope(*d);
     d->doc.clear();
     d->pictures.clear();
     d->doc.setDefaultFont(textFormat(0).font());
     d->doc.setDocumentMargin(4);
-    d->handler->registerWith(&d->doc);
     QTextCursor cursor(&d->doc);
     cursor.setBlockFormat(paraFormat(0));
     cursor.setBlockCharFormat(textFormat(0));
@@ -196,6 +272,7 @@ void TRichDocument::clear()
 
 void TRichDocument::addText(std::string_view text, int textStyle, int paraStyle, std::string_view tag)
 {
+    TBuildScope scope(*d);
     TDocumentBuilder b(*this);
     if (paraStyle >= 0)
         b.paragraph(paraStyle);
@@ -205,6 +282,7 @@ void TRichDocument::addText(std::string_view text, int textStyle, int paraStyle,
 
 void TRichDocument::addPicture(const TPicture& picture, const TPictureOptions& options, int paraStyle)
 {
+    TBuildScope scope(*d);
     if (picture.isNull())
         return;
     d->pictures.push_back(picture);
@@ -229,18 +307,25 @@ void TRichDocument::insertPicture(QTextCursor& cursor, const TPicture& picture, 
 
 void TRichDocument::addHorizontalLine(QColor color, int width, int paraStyle)
 {
+    TBuildScope scope(*d);
     TDocumentBuilder(*this).horizontalLine(paraStyle, color, width);
 }
 
 void TRichDocument::addCheckpoint(std::string_view name)
 {
+    TBuildScope scope(*d);
     TDocumentBuilder(*this).checkpoint(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
-void TRichDocument::addPageBreak() { TDocumentBuilder(*this).pageBreak(); }
+void TRichDocument::addPageBreak()
+{
+    TBuildScope scope(*d);
+    TDocumentBuilder(*this).pageBreak();
+}
 
 void TRichDocument::startListItem(int paraStyle, int listStyle, int level, int startFrom)
 {
+    TBuildScope scope(*d);
     TDocumentBuilder b(*this);
     b.paragraph(std::max(paraStyle, 0));
     b.marker(listStyle, level, startFrom);
@@ -248,6 +333,7 @@ void TRichDocument::startListItem(int paraStyle, int listStyle, int level, int s
 
 void TRichDocument::addTable(const TRichTable& table)
 {
+    TBuildScope scope(*d);
     TItemSink sink(*this, {});
     TRichItem start;
     start.Kind = TItemKind::TableStart;
@@ -288,6 +374,7 @@ void TRichDocument::setBackgroundPicture(const TPicture& picture) { m_background
 
 void TRichDocument::setRightToLeft(bool rightToLeft)
 {
+    TBuildScope scope(*d);
     m_rightToLeft = rightToLeft;
     QTextCursor cursor(&d->doc);
     for (QTextBlock block = d->doc.begin(); block.isValid(); block = block.next()) {
@@ -312,6 +399,7 @@ void TRichDocument::renumberLists() { d->handler->invalidate(); }
 
 void TRichDocument::appendDocument(const TRichDocument& other)
 {
+    TBuildScope scope(*d);
     if (&other == this) {
         appendDocument(save());
         return;

@@ -209,7 +209,10 @@ public:
 private:
     friend class TDocumentBuilder;
     friend class TItemSink;
-    struct Impl;
+    friend class TBuildScope;
+public:
+    struct Impl; ///< private data (richdocument_p.h)
+private:
     std::shared_ptr<TStyleSheet> m_styles;
     std::unique_ptr<Impl> d;
     QColor m_background;

@@ -24,6 +24,29 @@ struct TRichDocument::Impl {
     QTextDocument doc;
     TObjectHandler* handler;          ///< owned by doc
     std::vector<TPicture> pictures;   ///< picture store; rpPictureId indexes it
+    int buildDepth = 0;               ///< nesting of TBuildScope
+    bool restoreLayout = false;       ///< a real layout was in use when building began
+    bool swapping = false;
+
+    /// Gives the document a real layout (fixed device, object handlers) if it has none.
+    void ensureLayout();
+    bool hasRealLayout();
+    void configure(QAbstractTextDocumentLayout* layout);
+};
+
+/// While a document is being built its layout is replaced by one that does nothing: Qt would
+/// otherwise lay the document out again after every insertion. A real layout in use before
+/// comes back (laid out afresh) when the outermost scope ends; otherwise one is made when
+/// somebody asks for the text document.
+class TBuildScope {
+public:
+    explicit TBuildScope(TRichDocument::Impl& impl);
+    ~TBuildScope();
+    TBuildScope(const TBuildScope&) = delete;
+    TBuildScope& operator=(const TBuildScope&) = delete;
+
+private:
+    TRichDocument::Impl& m_impl;
 };
 
 /// Appends items at the end of one frame (the document or a table cell) of a document.

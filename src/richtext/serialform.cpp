@@ -987,6 +987,7 @@ TStringList TRichDocument::save() const
 
 void TRichDocument::load(const TStringList& lines)
 {
+    TBuildScope scope(*d);
     Parsed parsed;
     try {
         parsed = parse(lines);
