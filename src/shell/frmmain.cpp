@@ -186,73 +186,85 @@ QAction* TfrmMain::addCommand(const QString& name, const QString& caption, const
 
 void TfrmMain::createActions()
 {
-    auto command = [this](const QString& name, const QString& caption, TShellIcon icon,
-                          const QKeySequence& shortcut, const QString& hint,
-                          void (TfrmMain::*slot)()) {
-        QAction* a = addCommand(name, caption, shellIcon(icon));
-        if (!shortcut.isEmpty())
-            a->setShortcut(shortcut);
-        if (!hint.isEmpty()) {
-            a->setToolTip(hint);
-            a->setStatusTip(hint);
-        }
-        if (slot)
-            connect(a, &QAction::triggered, this, slot);
-        return a;
+    // The main window's own commands: name, caption, shortcut, hint (tool bar and status
+    // bar), picture.
+    struct TCommand {
+        const char* Name;
+        const char* Caption;
+        const char* Shortcut;
+        const char* Hint;
+        TShellIcon Icon;
     };
+    static const TCommand kCommands[] = {
+        {"New", "&New", "Ctrl+N", "", TShellIcon::New},
+        {"Open", "&Open...", "Ctrl+O", "", TShellIcon::Open},
+        {"Save", "&Save", "Ctrl+S", "Save", TShellIcon::Save},
+        {"SaveAs", "Save &As...", "", "", TShellIcon::None},
+        {"Close", "Close", "", "", TShellIcon::None},
+        {"Print", "&Print...", "", "", TShellIcon::Print},
+        {"PrintPreview", "P&rint Preview", "", "", TShellIcon::PrintPreview},
+        {"QuickPrint", "Quick Print", "", "Quick Print", TShellIcon::QuickPrint},
+        {"Export", "&Export...", "", "", TShellIcon::None},
+        {"Exit", "E&xit", "", "", TShellIcon::None},
+        {"SpellCheck", "&Spell Check", "F7", "F7 - Spell Check", TShellIcon::SpellCheck},
+        {"Properties", "Properties...", "F11", "F11 - Project Properties", TShellIcon::Properties},
+        {"Build", "Build...", "F9", "F9 - Build", TShellIcon::Build},
+        {"ImportHelp", "Import Help...", "", "Import Help", TShellIcon::ImportHelp},
+        {"ShowKeywords", "Show Keywords", "Ctrl+K", "Show Keywords", TShellIcon::ShowKeywords},
+        {"SearchContents", "Search Contents...", "", "", TShellIcon::Find},
+        {"AutoSave", "Auto Save Topics", "", "", TShellIcon::None},
+        {"ChangeLanguage", "Change Language", "", "", TShellIcon::None},
+        {"Tile", "Tile", "", "", TShellIcon::None},
+        {"Cascade", "Cascade", "", "", TShellIcon::None},
+        {"ArrangeIcons", "Arrange Icons", "", "", TShellIcon::None},
+        {"CloseAll", "Close All", "", "", TShellIcon::None},
+        {"HelpContents", "Contents", "", "", TShellIcon::Help},
+        {"TaskPane", "Task Pane", "", "", TShellIcon::None},
+        {"Website", "Tessarin Website", "", "", TShellIcon::None},
+        {"Mail", "Contact Calvetro", "", "", TShellIcon::None},
+        {"About", "About...", "", "", TShellIcon::None},
+    };
+    for (const TCommand& c : kCommands) {
+        QAction* a = addCommand(QString::fromLatin1(c.Name), QString::fromLatin1(c.Caption), shellIcon(c.Icon));
+        a->setShortcut(QKeySequence(QString::fromLatin1(c.Shortcut)));
+        if (*c.Hint) {
+            a->setToolTip(QString::fromLatin1(c.Hint));
+            a->setStatusTip(QString::fromLatin1(c.Hint));
+        }
+    }
+    action(QStringLiteral("AutoSave"))->setCheckable(true);
 
-    // File
-    command(QStringLiteral("New"), QStringLiteral("&New"), TShellIcon::New, QKeySequence(Qt::CTRL | Qt::Key_N), {}, &TfrmMain::newProject);
-    command(QStringLiteral("Open"), QStringLiteral("&Open..."), TShellIcon::Open, QKeySequence(Qt::CTRL | Qt::Key_O), {}, &TfrmMain::openProjectDialog);
-    command(QStringLiteral("Save"), QStringLiteral("&Save"), TShellIcon::Save, QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Save"), &TfrmMain::save);
-    command(QStringLiteral("SaveAs"), QStringLiteral("Save &As..."), TShellIcon::Save, {}, {}, &TfrmMain::saveAs);
-    command(QStringLiteral("Close"), QStringLiteral("Close"), TShellIcon::New, {}, {}, &TfrmMain::closeProjectCommand)->setIcon({});
-    command(QStringLiteral("Print"), QStringLiteral("&Print..."), TShellIcon::Print, {}, {}, nullptr);
-    command(QStringLiteral("PrintPreview"), QStringLiteral("P&rint Preview"), TShellIcon::PrintPreview, {}, {}, nullptr);
-    command(QStringLiteral("QuickPrint"), QStringLiteral("Quick Print"), TShellIcon::QuickPrint, {}, QStringLiteral("Quick Print"), nullptr);
-    command(QStringLiteral("Export"), QStringLiteral("&Export..."), TShellIcon::Save, {}, {}, nullptr)->setIcon({});
+    const std::pair<const char*, void (TfrmMain::*)()> kHandlers[] = {
+        {"New", &TfrmMain::newProject},
+        {"Open", &TfrmMain::openProjectDialog},
+        {"Save", &TfrmMain::save},
+        {"SaveAs", &TfrmMain::saveAs},
+        {"Close", &TfrmMain::closeProjectCommand},
+        {"Properties", &TfrmMain::showProperties},
+        {"SearchContents", &TfrmMain::searchContents},
+        {"ChangeLanguage", &TfrmMain::changeLanguage},
+        {"ArrangeIcons", &TfrmMain::arrangeIcons},
+        {"CloseAll", &TfrmMain::closeAll},
+        {"TaskPane", &TfrmMain::showTaskPane},
+    };
+    for (const auto& [name, handler] : kHandlers)
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    connect(action(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
+    connect(action(QStringLiteral("Tile")), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
+    connect(action(QStringLiteral("Cascade")), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(action(QStringLiteral("HelpContents")), &QAction::triggered, this, [this] { showHelp(0); });
+    connect(action(QStringLiteral("Website")), &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kWebsite)); });
+    connect(action(QStringLiteral("Mail")), &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kMail)); });
+    connect(action(QStringLiteral("About")), &QAction::triggered, this, [this] {
+        m_prompt->inform(this, QStringLiteral("Tessarin 2.0\nHelp authoring tool"));
+    });
+
+    // The recent files of the File menu, hidden until the list has entries.
     for (int i = 0; i < kRecentMenuEntries; ++i) {
         QAction* a = addCommand(QStringLiteral("Recent%1").arg(i), QString());
         a->setVisible(false);
         connect(a, &QAction::triggered, this, [this, i] { openRecentFile(i); });
     }
-    command(QStringLiteral("Exit"), QStringLiteral("E&xit"), TShellIcon::New, {}, {}, nullptr)->setIcon({});
-    connect(action(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
-
-    // Edit
-    command(QStringLiteral("SpellCheck"), QStringLiteral("&Spell Check"), TShellIcon::SpellCheck, QKeySequence(Qt::Key_F7), QStringLiteral("F7 - Spell Check"), nullptr);
-
-    // Project
-    command(QStringLiteral("Properties"), QStringLiteral("Properties..."), TShellIcon::Properties, QKeySequence(Qt::Key_F11), QStringLiteral("F11 - Project Properties"), &TfrmMain::showProperties);
-    command(QStringLiteral("Build"), QStringLiteral("Build..."), TShellIcon::Build, QKeySequence(Qt::Key_F9), QStringLiteral("F9 - Build"), nullptr);
-    command(QStringLiteral("ImportHelp"), QStringLiteral("Import Help..."), TShellIcon::ImportHelp, {}, QStringLiteral("Import Help"), nullptr);
-    command(QStringLiteral("ShowKeywords"), QStringLiteral("Show Keywords"), TShellIcon::ShowKeywords, QKeySequence(Qt::CTRL | Qt::Key_K), QStringLiteral("Show Keywords"), nullptr);
-    command(QStringLiteral("SearchContents"), QStringLiteral("Search Contents..."), TShellIcon::Find, {}, {}, &TfrmMain::searchContents);
-    QAction* autoSave = command(QStringLiteral("AutoSave"), QStringLiteral("Auto Save Topics"), TShellIcon::New, {}, {}, nullptr);
-    autoSave->setIcon({});
-    autoSave->setCheckable(true);
-    command(QStringLiteral("ChangeLanguage"), QStringLiteral("Change Language"), TShellIcon::New, {}, {}, &TfrmMain::changeLanguage)->setIcon({});
-
-    // Window
-    command(QStringLiteral("Tile"), QStringLiteral("Tile"), TShellIcon::New, {}, {}, nullptr)->setIcon({});
-    connect(action(QStringLiteral("Tile")), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
-    command(QStringLiteral("Cascade"), QStringLiteral("Cascade"), TShellIcon::New, {}, {}, nullptr)->setIcon({});
-    connect(action(QStringLiteral("Cascade")), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
-    command(QStringLiteral("ArrangeIcons"), QStringLiteral("Arrange Icons"), TShellIcon::New, {}, {}, &TfrmMain::arrangeIcons)->setIcon({});
-    command(QStringLiteral("CloseAll"), QStringLiteral("Close All"), TShellIcon::New, {}, {}, &TfrmMain::closeAll)->setIcon({});
-
-    // Help
-    command(QStringLiteral("HelpContents"), QStringLiteral("Contents"), TShellIcon::Help, {}, {}, nullptr);
-    connect(action(QStringLiteral("HelpContents")), &QAction::triggered, this, [this] { showHelp(0); });
-    command(QStringLiteral("TaskPane"), QStringLiteral("Task Pane"), TShellIcon::New, {}, {}, &TfrmMain::showTaskPane)->setIcon({});
-    command(QStringLiteral("Website"), QStringLiteral("Tessarin Website"), TShellIcon::New, {}, {}, nullptr)->setIcon({});
-    connect(action(QStringLiteral("Website")), &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kWebsite)); });
-    command(QStringLiteral("Mail"), QStringLiteral("Contact Calvetro"), TShellIcon::New, {}, {}, nullptr)->setIcon({});
-    connect(action(QStringLiteral("Mail")), &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(kMail)); });
-    command(QStringLiteral("About"), QStringLiteral("About..."), TShellIcon::New, {}, {}, nullptr)->setIcon({});
-    connect(action(QStringLiteral("About")), &QAction::triggered, this, [this] {
-        m_prompt->inform(this, QStringLiteral("Tessarin 2.0\nHelp authoring tool"));
-    });
 
     // The open-topic slots.
     for (int i = 0; i < TOpenTopicSlots::kCount; ++i) {

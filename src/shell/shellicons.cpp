@@ -150,6 +150,7 @@ QIcon standard(QStyle::StandardPixmap pixmap)
 QIcon shellIcon(TShellIcon icon)
 {
     switch (icon) {
+    case TShellIcon::None: return {};
     case TShellIcon::New: return standard(QStyle::SP_FileIcon);
     case TShellIcon::Open: return standard(QStyle::SP_DialogOpenButton);
     case TShellIcon::Save: return standard(QStyle::SP_DialogSaveButton);

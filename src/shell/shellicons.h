@@ -6,6 +6,7 @@
 namespace tess {
 
 enum class TShellIcon {
+    None,
     New, Open, Save, Print, PrintPreview, QuickPrint, Cut, Copy, Paste, Undo, Redo, Find,
     SpellCheck, ShowKeywords, Properties, Build, ImportHelp, Help,
     Bold, Italic, Underline, StrikeOut, Overline, GrowFont, ShrinkFont, AllCaps,
