@@ -21,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +132,7 @@ private Q_SLOTS:
     void helpFollowsFocusedWindow();
     void searchWindowIsSingleAndFollowsLanguage();
     void recentEntriesAndSampleProject();
+    void fontBoxes();
 
 private:
     QString prefs(const QString& name) const { return m_dir.filePath(name + QStringLiteral(".ini")); }
@@ -680,6 +683,45 @@ void TestMainWindow::recentEntriesAndSampleProject()
     Q_EMIT w->taskPane()->sampleProject()->clicked();
     QCOMPARE(QString::fromStdString(program().ProjectFile), data.filePath(QStringLiteral("sample.tpj")));
     QCOMPARE(QString::fromStdString(program().Tree.topLevel(0)->text()), QStringLiteral("Chapter B"));
+}
+
+void TestMainWindow::fontBoxes()
+{
+    TWindow w(prefs(QStringLiteral("fonts")), m_dir.path());
+    QComboBox* face = w->fontFaceBox();
+    QComboBox* size = w->fontSizeBox();
+    QCOMPARE(size->count(), 17);
+    QCOMPARE(size->itemText(16), QStringLiteral("72"));
+    QStringList families;
+    for (int i = 0; i < face->count(); ++i)
+        families.append(face->itemText(i));
+    QStringList sorted = families;
+    sorted.sort(Qt::CaseInsensitive);
+    sorted.removeDuplicates();
+    QCOMPARE(families, sorted);
+
+    addEditor(*w.main, 5);
+    QSignalSpy faces(w.main.get(), &TfrmMain::fontFaceChosen);
+    QSignalSpy sizes(w.main.get(), &TfrmMain::fontSizeChosen);
+    size->setEditText(QStringLiteral("14"));
+    QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+    QCOMPARE(sizes.size(), 1);
+    QCOMPARE(sizes.at(0).at(0).toInt(), 14);
+    // Not an integer: a beep and nothing else.
+    size->setEditText(QStringLiteral("12.5"));
+    QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+    QCOMPARE(sizes.size(), 1);
+
+    face->setEditText(QStringLiteral("Liberation Serif"));
+    QTest::keyClick(face->lineEdit(), Qt::Key_Enter);
+    QCOMPARE(faces.size(), 1);
+    QCOMPARE(faces.at(0).at(0).toString(), QStringLiteral("Liberation Serif"));
+
+    // Nothing happens while an editor shows its caret's font in the boxes.
+    program().FontComboUpdating = true;
+    QTest::keyClick(face->lineEdit(), Qt::Key_Enter);
+    program().FontComboUpdating = false;
+    QCOMPARE(faces.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)
