@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <map>
 
 using tess::TTreeNode;
@@ -124,17 +125,20 @@ void TfrmContents::buildUi()
         layout->addWidget(row);
     }
 
-    const std::map<QString, void (TfrmContents::*)()> actions = {
-        {QStringLiteral("NewChapter"), &TfrmContents::newChapter},
-        {QStringLiteral("NewTopic"), &TfrmContents::newTopic},
-        {QStringLiteral("Edit"), &TfrmContents::editEntry},
-        {QStringLiteral("Delete"), &TfrmContents::deleteEntry},
-        {QStringLiteral("Left"), &TfrmContents::moveLeft},
-        {QStringLiteral("Right"), &TfrmContents::moveRight},
-        {QStringLiteral("Up"), &TfrmContents::moveUp},
-        {QStringLiteral("Down"), &TfrmContents::moveDown},
-        {QStringLiteral("ExpandAll"), &TfrmContents::expandAll},
-        {QStringLiteral("CollapseAll"), &TfrmContents::collapseAll},
+    const std::map<QString, std::function<void()>> commands = {
+        {QStringLiteral("NewChapter"), [this] { newChapter(); }},
+        {QStringLiteral("NewTopic"), [this] { newTopic(); }},
+        {QStringLiteral("Edit"), [this] { editEntry(); }},
+        {QStringLiteral("Delete"), [this] { deleteEntry(); }},
+        {QStringLiteral("Writing"), [this] { setStatus(tess::tsWriting); }},
+        {QStringLiteral("Finished"), [this] { setStatus(tess::tsFinished); }},
+        {QStringLiteral("OutOfDate"), [this] { setStatus(tess::tsOutOfDate); }},
+        {QStringLiteral("Left"), [this] { moveLeft(); }},
+        {QStringLiteral("Right"), [this] { moveRight(); }},
+        {QStringLiteral("Up"), [this] { moveUp(); }},
+        {QStringLiteral("Down"), [this] { moveDown(); }},
+        {QStringLiteral("ExpandAll"), [this] { expandAll(); }},
+        {QStringLiteral("CollapseAll"), [this] { collapseAll(); }},
     };
     for (const TButtonDef& def : kButtons) {
         const QString name = QString::fromLatin1(def.Name);
@@ -145,17 +149,8 @@ void TfrmContents::buildUi()
         button->setAutoRaise(true);
         rows[def.Row]->addWidget(button);
         m_ui->Buttons[name] = button;
-        if (auto it = actions.find(name); it != actions.end()) {
-            const auto fn = it->second;
-            connect(button, &QToolButton::clicked, this, [this, fn] { (this->*fn)(); });
-        }
+        connect(button, &QToolButton::clicked, this, commands.at(name));
     }
-    connect(m_ui->Buttons[QStringLiteral("Writing")], &QToolButton::clicked, this,
-            [this] { setStatus(tess::tsWriting); });
-    connect(m_ui->Buttons[QStringLiteral("Finished")], &QToolButton::clicked, this,
-            [this] { setStatus(tess::tsFinished); });
-    connect(m_ui->Buttons[QStringLiteral("OutOfDate")], &QToolButton::clicked, this,
-            [this] { setStatus(tess::tsOutOfDate); });
 
     auto* tree = new QTreeView(this);
     m_ui->Tree = tree;
