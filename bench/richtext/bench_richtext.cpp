@@ -1,6 +1,7 @@
 // Usage: bench_richtext [sections] [output folder]
-// Builds a document of `sections` sections (default 700, about 500 pages at 624 x 900 pixels),
-// then times each operation once and prints a table. Fixed content: runs compare.
+// Builds a document of `sections` sections (default 1500, about 500 pages at 624 x 900
+// pixels), then times each operation once (CPU time of the process) and prints a table.
+// Fixed content: runs compare.
 #include "richtext/htmlexport.h"
 #include "richtext/richdocument.h"
 #include "richtext/richreport.h"
@@ -9,17 +10,34 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 using namespace tess;
 
 namespace {
+
+/// CPU time of this process in milliseconds: the machine is shared, wall time would measure
+/// the neighbours too.
+class CpuTimer {
+public:
+    void start() { m_start = now(); }
+    double ms() const { return now() - m_start; }
+
+private:
+    static double now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    }
+    double m_start = 0;
+};
 
 TPicture makePicture()
 {
@@ -99,12 +117,12 @@ void writeLines(const TStringList& lines, const std::string& path)
 double rawWrite(std::size_t bytes, const std::string& path)
 {
     const std::string block(bytes, 'x');
-    QElapsedTimer t;
+    CpuTimer t;
     t.start();
     std::ofstream out(path, std::ios::binary);
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
     out.close();
-    return t.nsecsElapsed() / 1e6;
+    return t.ms();
 }
 
 } // namespace
@@ -114,17 +132,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int sections = argc > 1 ? std::max(1, std::atoi(argv[1])) : 700;
+    const int sections = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1500;
     const std::string folder = argc > 2 ? argv[2] : QDir::tempPath().toStdString();
     const std::string scratch = folder + "/bench_richtext";
-    QElapsedTimer t;
+    CpuTimer t;
 
     TRichDocument doc(buildStyleSheet());
     t.start();
     build(doc, sections);
-    const double buildMs = t.nsecsElapsed() / 1e6;
+    const double buildMs = t.ms();
 
-    std::printf("%-22s %10s %12s %12s %8s\n", "operation", "ms", "bytes", "raw ms", "ratio");
+    std::printf("%-22s %10s %12s %12s %8s\n", "operation", "cpu ms", "bytes", "raw ms", "ratio");
     auto row = [&](const char* name, double ms, std::size_t bytes) {
         if (bytes == 0) {
             std::printf("%-22s %10.1f\n", name, ms);
@@ -138,34 +156,39 @@ int main(int argc, char** argv)
     t.start();
     TStringList saved = doc.save();
     writeLines(saved, scratch + ".rvf");
-    row("serialise + write", t.nsecsElapsed() / 1e6, byteCount(saved));
+    row("serialise + write", t.ms(), byteCount(saved));
 
     t.start();
     TRichDocument loaded;
     loaded.load(saved);
-    row("load", t.nsecsElapsed() / 1e6, 0);
+    row("load", t.ms(), 0);
+
+    t.start();
+    std::size_t items = 0;
+    loaded.forEachItem([&](const TRichItem&) { ++items; });
+    std::printf("%-22s %10.1f   %zu items\n", "walk items", t.ms(), items);
 
     t.start();
     const TStringList html = exportHtml(loaded, "Benchmark", [](const TRichItem&) { return std::string("img/1.gif"); });
     writeLines(html, scratch + ".htm");
-    row("HTML export + write", t.nsecsElapsed() / 1e6, byteCount(html));
+    row("HTML export + write", t.ms(), byteCount(html));
 
     t.start();
     const TStringList rtf = exportRtf(loaded);
     writeLines(rtf, scratch + ".rtf");
-    row("RTF export + write", t.nsecsElapsed() / 1e6, byteCount(rtf));
+    row("RTF export + write", t.ms(), byteCount(rtf));
 
     t.start();
     const TStringList text = exportText(loaded);
     writeLines(text, scratch + ".txt");
-    row("text export + write", t.nsecsElapsed() / 1e6, byteCount(text));
+    row("text export + write", t.ms(), byteCount(text));
 
     t.start();
     TRichReport report(loaded);
-    const double copyMs = t.nsecsElapsed() / 1e6;
+    const double copyMs = t.ms();
     t.start();
     report.format(624, 900);
-    const double formatMs = t.nsecsElapsed() / 1e6;
+    const double formatMs = t.ms();
     const int pages = report.pageCount();
     row("report copy", copyMs, 0);
     std::printf("%-22s %10.1f   %d pages, %.0f pages/s\n", "pagination", formatMs, pages, pages / (formatMs / 1000));
@@ -177,7 +200,7 @@ int main(int argc, char** argv)
         QPainter painter(&canvas);
         report.drawPage(p, painter, QPointF(0, 0), [](const TReportLink&) {});
     }
-    const double drawMs = t.nsecsElapsed() / 1e6;
+    const double drawMs = t.ms();
     std::printf("%-22s %10.1f   %.0f pages/s\n", "drawing every page", drawMs, pages / (drawMs / 1000));
     for (const char* ext : {".raw", ".rvf", ".htm", ".rtf", ".txt"})
         std::remove((scratch + ext).c_str());

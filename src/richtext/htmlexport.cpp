@@ -21,6 +21,8 @@ namespace {
 
 std::string escape(const std::string& text)
 {
+    if (text.find_first_of("&<>\"\r\n \xE2") == std::string::npos)
+        return text;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -113,7 +115,7 @@ public:
             break;
         case TItemKind::Text:
             ensureParagraph();
-            m_line += run(item);
+            appendRun(m_line, item);
             m_hasContent = true;
             break;
         case TItemKind::Picture:
@@ -262,46 +264,66 @@ private:
             closeList();
     }
 
-    std::string run(const TRichItem& item) const
+    struct RunTags {
+        std::string open, close;
+        bool made = false;
+    };
+
+    /// The tags around a run of `textStyle`, made once per style (and per link or not).
+    const RunTags& runTags(int textStyle, bool link)
     {
-        const TTextStyle& s = m_styles.textStyle(item.TextStyle);
-        const bool link = s.Jump && !item.Tag.empty();
-        std::vector<std::string> tags;
-        if (s.Bold) tags.push_back("B");
-        if (s.Italic) tags.push_back("I");
-        if (s.Underline) tags.push_back("U");
-        if (s.StrikeOut) tags.push_back("S");
+        auto& cache = link ? m_linkTags : m_plainTags;
+        const std::size_t index = static_cast<std::size_t>(std::max(textStyle, 0));
+        if (cache.size() <= index)
+            cache.resize(index + 1);
+        RunTags& tags = cache[index];
+        if (tags.made)
+            return tags;
+        tags.made = true;
+        const TTextStyle& s = m_styles.textStyle(textStyle);
+        std::vector<std::string> names;
+        if (s.Bold) names.push_back("B");
+        if (s.Italic) names.push_back("I");
+        if (s.Underline) names.push_back("U");
+        if (s.StrikeOut) names.push_back("S");
         std::string css;
         if (s.Overline)
             css += "text-decoration: overline; ";
         if (s.BackColor.isValid())
             css += "background-color: " + colorText(s.BackColor) + "; ";
         // A link carries at most two short tags after its font tag: the rest goes into CSS.
-        while (link && tags.size() > 2) {
-            const std::string t = tags.back();
-            tags.pop_back();
+        while (link && names.size() > 2) {
+            const std::string t = names.back();
+            names.pop_back();
             css += t == "B" ? "font-weight: bold; " : t == "I" ? "font-style: italic; "
                  : t == "U" ? "text-decoration: underline; " : "text-decoration: line-through; ";
         }
-        std::string out;
-        if (link)
-            out += "<A href=\"" + escape(item.Tag) + "\">";
-        out += "<FONT FACE=\"" + escape(s.FontName) + "\" SIZE=\"" + std::to_string(htmlFontSize(s.Size))
+        tags.open = "<FONT FACE=\"" + escape(s.FontName) + "\" SIZE=\"" + std::to_string(htmlFontSize(s.Size))
             + "\" COLOR=\"" + colorText(s.Color) + "\"";
         if (!css.empty()) {
             css.pop_back();
-            out += " STYLE=\"" + css + "\"";
+            tags.open += " STYLE=\"" + css + "\"";
         }
-        out += ">";
-        for (const std::string& t : tags)
-            out += "<" + t + ">";
+        tags.open += ">";
+        for (const std::string& t : names)
+            tags.open += "<" + t + ">";
+        for (auto it = names.rbegin(); it != names.rend(); ++it)
+            tags.close += "</" + *it + ">";
+        tags.close += "</FONT>";
+        return tags;
+    }
+
+    void appendRun(std::string& out, const TRichItem& item)
+    {
+        const bool link = m_styles.textStyle(item.TextStyle).Jump && !item.Tag.empty();
+        const RunTags& tags = runTags(item.TextStyle, link);
+        if (link)
+            out += "<A href=\"" + escape(item.Tag) + "\">";
+        out += tags.open;
         out += escape(item.Text);
-        for (auto it = tags.rbegin(); it != tags.rend(); ++it)
-            out += "</" + *it + ">";
-        out += "</FONT>";
+        out += tags.close;
         if (link)
             out += "</A>";
-        return out;
     }
 
     std::string picture(const TRichItem& item) const
@@ -367,6 +389,7 @@ private:
     int m_listStyle = -1;
     std::vector<std::pair<std::string, TMarkerKind>> m_lists; ///< closing tag and kind per open level
     std::vector<int> m_rows; ///< current row per open table
+    std::vector<RunTags> m_plainTags, m_linkTags;
 };
 
 } // namespace

@@ -539,7 +539,7 @@ private:
     void walkBlock(const QTextBlock& block, int depth)
     {
         const QTextBlockFormat bf = block.blockFormat();
-        TRichItem item;
+        TRichItem& item = m_block;
         item.Depth = depth;
         if (bf.boolProperty(rpPhantom) && block.length() <= 1) {
             if (bf.boolProperty(rpPendingBreak)) {
@@ -571,20 +571,20 @@ private:
     void walkFragment(const QTextFragment& fragment, int depth)
     {
         const QTextCharFormat cf = fragment.charFormat();
-        const QString text = fragment.text();
         if (cf.objectType() == QTextFormat::NoObject) {
+            QString text = fragment.text();
             // Object replacement characters without an object format carry nothing.
-            QString clean = text;
-            clean.remove(QChar::ObjectReplacementCharacter);
-            if (clean.isEmpty())
-                return;
-            TRichItem item;
-            item.Kind = TItemKind::Text;
-            item.Depth = depth;
-            item.TextStyle = m_doc.styles().TextStyles.empty() ? 0 : TRichDocument::textStyleOf(cf);
-            item.Tag = TRichDocument::tagOf(cf);
-            item.Text = clean.toStdString();
-            m_visit(item);
+            if (text.contains(QChar::ObjectReplacementCharacter)) {
+                text.remove(QChar::ObjectReplacementCharacter);
+                if (text.isEmpty())
+                    return;
+            }
+            // One item reused for every run: building a fresh one per run costs more than the run.
+            m_run.Depth = depth;
+            m_run.TextStyle = TRichDocument::textStyleOf(cf);
+            m_run.Tag = cf.hasProperty(rpTag) ? cf.stringProperty(rpTag).toStdString() : std::string();
+            m_run.Text = text.toStdString();
+            m_visit(m_run);
             return;
         }
         for (int i = 0; i < fragment.length(); ++i) {
@@ -621,6 +621,8 @@ private:
         }
     }
 
+    TRichItem m_run{TItemKind::Text};
+    TRichItem m_block;
     const TRichDocument& m_doc;
     TObjectHandler* m_handler;
     const std::function<void(const TRichItem&)>& m_visit;

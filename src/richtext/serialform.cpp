@@ -795,7 +795,6 @@ Parsed parse(const TStringList& lines)
             f.expectPositional(2);
             it.Cell = readCellProps(f);
             f.done();
-            --it.Depth;
             doc.items.push_back(it);
             doc.itemLines.push_back(line);
             doc.items.back().Depth = static_cast<int>(tables.size()) - 1;

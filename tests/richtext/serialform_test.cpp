@@ -189,3 +189,55 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace tess
+
+namespace tess {
+namespace {
+
+// Damaged copies of a saved document (lines cut, dropped, swapped, bytes changed) either load
+// or raise TRichTextError; nothing else escapes and nothing crashes.
+TEST(SerialForm, DamagedDocumentsNeverCrash)
+{
+    TRichDocument doc(topicStyleSheet());
+    test::fillEveryItem(doc);
+    const TStringList saved = doc.save();
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int loadedCount = 0, refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        TStringList damaged = saved;
+        const int edits = 1 + static_cast<int>(next(3));
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t i = 1 + next(static_cast<std::uint32_t>(damaged.size() - 1));
+            std::string& line = damaged[i];
+            switch (next(5)) {
+            case 0: line = line.substr(0, next(static_cast<std::uint32_t>(line.size() + 1))); break;
+            case 1: damaged.erase(damaged.begin() + static_cast<std::ptrdiff_t>(i)); break;
+            case 2: std::swap(line, damaged[1 + next(static_cast<std::uint32_t>(damaged.size() - 1))]); break;
+            case 3:
+                if (!line.empty())
+                    line[next(static_cast<std::uint32_t>(line.size()))] = static_cast<char>(next(256));
+                break;
+            default: damaged.insert(damaged.begin() + static_cast<std::ptrdiff_t>(i), line); break;
+            }
+            if (damaged.size() < 2)
+                break;
+        }
+        TRichDocument target;
+        try {
+            target.load(damaged);
+            ++loadedCount;
+            TRichDocument again;
+            again.load(target.save()); // what loads, saves to something that loads
+        } catch (const TRichTextError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(loadedCount, 0);
+}
+
+} // namespace
+} // namespace tess
