@@ -3,7 +3,8 @@
 //   bench_model [TOPICS] [--keep FILE]     run (default 10000 topics), optionally keep the file
 //   bench_model --generate TOPICS OUT.tpj  only write a synthetic project
 //
-// Every figure is the best of five runs. The raw write, like the save, flushes the file to disk
+// Every figure is the best of five runs. Two raw reads are timed: the whole file into memory,
+// and a stream through one small reused buffer (the least work that reads every byte). The raw write, like the save, flushes the file to disk
 // before it counts as written.
 
 #include "projectgenerator.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <time.h>
@@ -74,6 +76,22 @@ std::string rawRead(const std::string& path)
     }
     close(fd);
     return bytes;
+}
+
+/// Reads the file through one reused buffer of 1 MiB: the least work that reads every byte.
+std::size_t rawStream(const std::string& path)
+{
+    static std::vector<char> buffer(1 << 20);
+    const int fd = open(path.c_str(), O_RDONLY);
+    std::size_t total = 0;
+    while (true) {
+        const ssize_t n = read(fd, buffer.data(), buffer.size());
+        if (n <= 0)
+            break;
+        total += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    return total;
 }
 
 void rawWrite(const std::string& path, const std::string& bytes)
@@ -141,6 +159,8 @@ int main(int argc, char** argv)
 
     std::string bytes;
     const TTiming rawReadMs = bestOf(5, [&] { bytes = rawRead(project); }, [&] { bytes = std::string(); });
+    std::size_t streamed = 0;
+    const TTiming rawStreamMs = bestOf(5, [&] { streamed = rawStream(project); });
     const TTiming rawWriteMs = bestOf(5, [&] { rawWrite(rawCopy, bytes); });
 
     auto loadedProperties = std::make_unique<TProperties>();
@@ -173,14 +193,20 @@ int main(int argc, char** argv)
     auto row = [](const char* name, const TTiming& t, const char* note = "") {
         std::printf("%-14s %9.1f %9.1f  %s\n", name, t.wall, t.cpu, note);
     };
-    row("raw read", rawReadMs);
+    row("raw read", rawReadMs, "(whole file into memory)");
+    row("raw stream", rawStreamMs, "(through one 1 MiB buffer)");
     row("raw write", rawWriteMs, "(flushed to disk, as the save is)");
     row("load", loadMs);
     row("save", saveMs);
     row("  build text", textMs, "(part of the save)");
-    std::printf("ratio (load + save) / (raw read + raw write): %.2f wall, %.2f cpu\n",
+    std::printf("ratio (load + save) / (raw read + raw write):   %5.2f wall, %5.2f cpu\n",
                 (loadMs.wall + saveMs.wall) / (rawReadMs.wall + rawWriteMs.wall),
                 (loadMs.cpu + saveMs.cpu) / (rawReadMs.cpu + rawWriteMs.cpu));
+    std::printf("ratio (load + save) / (raw stream + raw write): %5.2f wall, %5.2f cpu\n",
+                (loadMs.wall + saveMs.wall) / (rawStreamMs.wall + rawWriteMs.wall),
+                (loadMs.cpu + saveMs.cpu) / (rawStreamMs.cpu + rawWriteMs.cpu));
+    if (streamed != fs::file_size(project))
+        return 1;
 
     if (!keep.empty())
         fs::copy_file(project, keep, fs::copy_options::overwrite_existing);

@@ -15,13 +15,6 @@ namespace tess {
 
 namespace {
 
-std::string systemReason(int error) { return std::strerror(error); }
-
-TAtomicWriteResult failure(const char* what, const std::string& path, int error)
-{
-    return {false, std::string(what) + " \"" + path + "\". " + systemReason(error)};
-}
-
 std::string folderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -64,65 +57,93 @@ int createTemporary(const std::string& target, std::string& tempPath)
     return -1;
 }
 
-bool writeAll(int fd, std::string_view bytes)
+} // namespace
+
+TAtomicFile::TAtomicFile(std::string path) : m_path(std::move(path)), m_target(resolvedTarget(m_path))
+{
+    m_fd = createTemporary(m_target, m_tempPath);
+    if (m_fd < 0) {
+        fail("Cannot create file", errno);
+        return;
+    }
+    struct stat old {};
+    if (stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(m_fd, old.st_mode & 07777);
+}
+
+TAtomicFile::~TAtomicFile() { abandon(); }
+
+void TAtomicFile::fail(const char* what, int error)
+{
+    if (!m_result.ok)
+        return;
+    m_result = {false, std::string(what) + " \"" + m_path + "\". " + std::strerror(error)};
+    abandon();
+}
+
+void TAtomicFile::abandon()
+{
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
+        unlink(m_tempPath.c_str());
+    }
+}
+
+bool TAtomicFile::write(std::string_view bytes)
 {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
+    while (m_fd >= 0 && left > 0) {
+        const ssize_t n = ::write(m_fd, p, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            fail("Cannot write file", errno);
+            break;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    return true;
+    return m_result.ok;
 }
 
-} // namespace
-
-TAtomicWriteResult writeFileAtomically(const std::string& path, std::string_view bytes)
+TAtomicWriteResult TAtomicFile::commit()
 {
-    const std::string target = resolvedTarget(path);
-
-    std::string tempPath;
-    const int fd = createTemporary(target, tempPath);
-    if (fd < 0)
-        return failure("Cannot create file", path, errno);
-
-    auto abandon = [&](int error) {
-        close(fd);
-        unlink(tempPath.c_str());
-        return failure("Cannot write file", path, error);
-    };
-
-    struct stat old {};
-    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(fd, old.st_mode & 07777);
-
-    if (!writeAll(fd, bytes))
-        return abandon(errno);
-    if (fsync(fd) != 0)
-        return abandon(errno);
+    if (m_fd < 0)
+        return m_result;
+    if (fsync(m_fd) != 0) {
+        fail("Cannot write file", errno);
+        return m_result;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
     if (close(fd) != 0) {
         const int error = errno;
-        unlink(tempPath.c_str());
-        return failure("Cannot write file", path, error);
+        unlink(m_tempPath.c_str());
+        m_result = {false, "Cannot write file \"" + m_path + "\". " + std::strerror(error)};
+        return m_result;
     }
-    if (rename(tempPath.c_str(), target.c_str()) != 0) {
+    if (rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
         const int error = errno;
-        unlink(tempPath.c_str());
-        return failure("Cannot create file", path, error);
+        unlink(m_tempPath.c_str());
+        m_result = {false, "Cannot create file \"" + m_path + "\". " + std::strerror(error)};
+        return m_result;
     }
     // Make the rename itself durable; a failure here does not undo the save.
-    const int dir = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         close(dir);
     }
-    return {};
+    return m_result;
+}
+
+TAtomicWriteResult writeFileAtomically(const std::string& path, std::string_view bytes)
+{
+    TAtomicFile file(path);
+    file.write(bytes);
+    return file.commit();
 }
 
 } // namespace tess

@@ -14,8 +14,38 @@ struct TAtomicWriteResult {
     explicit operator bool() const { return ok; }
 };
 
-/// Writes `bytes` to `path` as described above. An existing file keeps its permission bits; a
-/// symbolic link at `path` stays and the file it points to is replaced.
+/// A replacement of one file, written piece by piece:
+///
+///     TAtomicFile file(path);
+///     file.write(part1); file.write(part2);
+///     TAtomicWriteResult r = file.commit();
+///
+/// A file that is destroyed without commit() leaves the old file as it was and removes the
+/// new one. After the first failure, write() does nothing and commit() reports that failure.
+/// An existing file keeps its permission bits; a symbolic link at the path stays and the file
+/// it points to is replaced.
+class TAtomicFile {
+public:
+    explicit TAtomicFile(std::string path);
+    ~TAtomicFile();
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    bool write(std::string_view bytes);
+    TAtomicWriteResult commit();
+
+private:
+    void fail(const char* what, int error);
+    void abandon();
+
+    std::string m_path;     // as the caller named it, for messages
+    std::string m_target;   // the file really replaced
+    std::string m_tempPath;
+    int m_fd = -1;
+    TAtomicWriteResult m_result;
+};
+
+/// Writes `bytes` to `path` with a TAtomicFile.
 TAtomicWriteResult writeFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace tess

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,66 +32,163 @@ struct TLoadStop {
     int line;
 };
 
-/// Hands out the lines of the text one by one. Lines end at CR LF, a lone CR or a lone LF; the
-/// terminator of the last line is optional and does not start another line.
-class TLineReader {
-public:
-    explicit TLineReader(std::string_view text) : m_text(text) {}
+[[noreturn]] void throwTruncated(int line)
+{
+    throw TLoadStop{TLoadResult::ValueError,
+                    "Unexpected end of file: line " + std::to_string(line) + " is missing", line};
+}
 
-    bool atEnd() const { return m_pos >= m_text.size(); }
+/// Length of the line at `begin` (up to CR LF, a lone CR or a lone LF) and of its terminator;
+/// `terminated` is false when no terminator lies within `size` bytes.
+std::size_t lineLength(const char* begin, std::size_t size, std::size_t& skip, bool& terminated)
+{
+    const void* lf = std::memchr(begin, '\n', size);
+    const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : size;
+    if (const void* cr = std::memchr(begin, '\r', lfAt)) {
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+        skip = (length + 1 < size && begin[length + 1] == '\n') ? 2 : 1;
+        terminated = true;
+        return length;
+    }
+    skip = lf ? 1 : 0;
+    terminated = lf != nullptr;
+    return lfAt;
+}
+
+/// Hands out the lines of text in memory one by one. The terminator of the last line is
+/// optional and does not start another line.
+class TMemoryLines {
+public:
+    explicit TMemoryLines(std::string_view text) : m_text(text) {}
+
+    bool atEnd() { return m_pos >= m_text.size(); }
     /// 1-based number of the line that next() returns.
     int lineNumber() const { return m_line + 1; }
-    /// Bytes not yet read: an upper bound for the number of lines left, less one.
-    std::size_t bytesLeft() const { return m_text.size() - m_pos; }
 
-    /// The next line; a file that ends here has been cut short.
+    /// The next line, valid until the next call; a file that ends here has been cut short.
     std::string_view next()
     {
         if (atEnd())
-            throw TLoadStop{TLoadResult::ValueError,
-                            "Unexpected end of file: line " + std::to_string(lineNumber()) +
-                                " is missing",
-                            lineNumber()};
-        return take();
-    }
-
-    /// The next line without consuming it (the caller checked atEnd()).
-    std::string_view peek() const
-    {
-        TLineReader copy = *this;
-        return copy.take();
-    }
-
-private:
-    std::string_view take()
-    {
+            throwTruncated(lineNumber());
         const char* begin = m_text.data() + m_pos;
-        const std::size_t left = m_text.size() - m_pos;
-        const void* lf = std::memchr(begin, '\n', left);
-        const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : left;
-        const void* cr = std::memchr(begin, '\r', lfAt);
-        std::size_t length, skip;
-        if (cr) {
-            length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
-            skip = (length + 1 < left && begin[length + 1] == '\n') ? 2 : 1;
-        } else {
-            length = lfAt;
-            skip = lf ? 1 : 0;
-        }
+        std::size_t skip;
+        bool terminated;
+        const std::size_t length = lineLength(begin, m_text.size() - m_pos, skip, terminated);
         m_pos += length + skip;
         ++m_line;
         return {begin, length};
     }
 
+private:
     std::string_view m_text;
     std::size_t m_pos = 0;
     int m_line = 0;
 };
 
+/// Thrown when a file read line by line turns out not to be UTF-8.
+struct TNotUtf8 {};
+
+/// Reads the lines of an open file through a buffer of modest size, so that a large project is
+/// never held twice in memory. Every line is checked to be UTF-8 (a multi-byte sequence never
+/// spans a line end); the first that is not throws TNotUtf8.
+class TFileLines {
+public:
+    explicit TFileLines(int fd) : m_fd(fd), m_buffer(std::make_unique_for_overwrite<char[]>(kChunk)) {}
+
+    bool atEnd()
+    {
+        if (!m_started)
+            start();
+        if (m_pos < m_end)
+            return false;
+        return !fill();
+    }
+    int lineNumber() const { return m_line + 1; }
+
+    std::string_view next()
+    {
+        if (atEnd())
+            throwTruncated(lineNumber());
+        while (true) {
+            const char* begin = m_buffer.get() + m_pos;
+            const std::size_t size = m_end - m_pos;
+            std::size_t skip;
+            bool terminated;
+            const std::size_t length = lineLength(begin, size, skip, terminated);
+            // A line is complete when its terminator is in the buffer and, for a CR at the very
+            // end, when the byte after it is known too.
+            const bool complete = m_eof || (terminated && (length + skip < size || skip == 2 ||
+                                                           begin[length] == '\n'));
+            if (complete) {
+                const std::string_view line(begin, length);
+                if (!isValidUtf8(line))
+                    throw TNotUtf8{};
+                m_pos += length + skip;
+                ++m_line;
+                return line;
+            }
+            fill();
+        }
+    }
+
+private:
+    static constexpr std::size_t kChunk = 1 << 16;
+
+    /// Skips a UTF-8 byte order mark at the start of the file.
+    void start()
+    {
+        m_started = true;
+        while (m_end < 3 && fill()) {
+        }
+        if (std::string_view(m_buffer.get(), m_end).starts_with("\xEF\xBB\xBF"))
+            m_pos = 3;
+    }
+
+    /// Reads more bytes after the unread ones; false at the end of the file.
+    bool fill()
+    {
+        if (m_eof)
+            return false;
+        if (m_pos > 0) {
+            std::memmove(m_buffer.get(), m_buffer.get() + m_pos, m_end - m_pos);
+            m_end -= m_pos;
+            m_pos = 0;
+        }
+        if (m_capacity - m_end < kChunk / 2) {
+            // A line longer than the buffer.
+            auto larger = std::make_unique_for_overwrite<char[]>(m_capacity * 2);
+            std::memcpy(larger.get(), m_buffer.get(), m_end);
+            m_buffer = std::move(larger);
+            m_capacity *= 2;
+        }
+        while (true) {
+            const ssize_t n = read(m_fd, m_buffer.get() + m_end, m_capacity - m_end);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw TLoadStop{TLoadResult::ReadError, std::strerror(errno), lineNumber()};
+            if (n == 0)
+                m_eof = true;
+            m_end += static_cast<std::size_t>(n);
+            return n > 0;
+        }
+    }
+
+    int m_fd;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = kChunk;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    bool m_eof = false;
+    bool m_started = false;
+    int m_line = 0;
+};
+
+template <typename Lines>
 class TProjectReader {
 public:
-    TProjectReader(std::string_view text, TProperties& properties, TContentsTree& tree)
-        : m_lines(text), m_p(properties), m_tree(tree)
+    TProjectReader(Lines& lines, TProperties& properties, TContentsTree& tree)
+        : m_lines(lines), m_p(properties), m_tree(tree)
     {
     }
 
@@ -147,8 +246,7 @@ private:
         const std::int32_t count = lenient();
         if (count < 1)
             return;
-        const std::size_t bound = std::min<std::size_t>(m_lines.bytesLeft() + 1, 1u << 16);
-        target.reserve(std::min(static_cast<std::size_t>(count), bound));
+        target.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), 4096));
         for (std::int32_t i = 0; i < count; ++i)
             target.emplace_back(m_lines.next());
     }
@@ -248,8 +346,9 @@ private:
             const std::string_view kind = m_lines.next();
             if (sameText(kind, "END TOPICS"))
                 return;
+            const bool chapter = sameText(kind, "Header");
             const std::int32_t level = lenient();
-            if (sameText(kind, "Header")) {
+            if (chapter) {
                 place(level, TTopic::makeChapter(text()));
                 continue;
             }
@@ -285,17 +384,18 @@ private:
         m_remembered.emplace_back(level, node);
     }
 
-    TLineReader m_lines;
+    Lines& m_lines;
     TProperties& m_p;
     TContentsTree& m_tree;
     std::vector<std::pair<std::int32_t, TTreeNode*>> m_remembered;
 };
 
-TLoadResult readUtf8(std::string_view text, TProperties& properties, TContentsTree& tree)
+template <typename Lines>
+TLoadResult readLines(Lines& lines, TProperties& properties, TContentsTree& tree)
 {
     tree.clear();
     try {
-        TProjectReader(text, properties, tree).read();
+        TProjectReader<Lines>(lines, properties, tree).read();
     } catch (const TLoadStop& stop) {
         if (stop.status == TLoadResult::KeywordError)
             tree.clear();
@@ -307,9 +407,55 @@ TLoadResult readUtf8(std::string_view text, TProperties& properties, TContentsTr
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+/// Calls fn(node, depth) for every node in pre-order.
+template <typename Fn>
+void walk(const TContentsTree& tree, Fn fn)
+{
+    std::vector<std::pair<const TTreeNode*, int>> stack;
+    for (int i = tree.topLevelCount() - 1; i >= 0; --i)
+        stack.emplace_back(tree.topLevel(i), 0);
+    while (!stack.empty()) {
+        auto [node, depth] = stack.back();
+        stack.pop_back();
+        fn(*node, depth);
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            stack.emplace_back(node->child(i), depth + 1);
+    }
+}
+
+std::size_t listSize(const TStringList& list)
+{
+    std::size_t n = 12;
+    for (const std::string& s : list)
+        n += s.size() + 2;
+    return n;
+}
+
+/// Size at which the writer hands its text to its sink.
+constexpr std::size_t kFlushSize = 1 << 20;
+
 class TProjectWriter {
 public:
-    explicit TProjectWriter(std::string& out) : m_out(out) {}
+    using TSink = std::function<void(std::string& text)>;
+
+    /// Appends the text to `out`; with a sink, hands `out` to it whenever it has grown past
+    /// kFlushSize and at the end (the sink empties it).
+    explicit TProjectWriter(std::string& out, TSink sink = {}) : m_out(out), m_sink(std::move(sink)) {}
+
+    void project(const TProperties& properties, const TContentsTree& tree)
+    {
+        line("VERSION 2");
+        this->properties(properties);
+        line("BEGIN TOPICS");
+        walk(tree, [this](const TTreeNode& node, int depth) {
+            entry(node.topic(), depth);
+            if (m_sink && m_out.size() >= kFlushSize)
+                m_sink(m_out);
+        });
+        line("END TOPICS");
+        if (m_sink)
+            m_sink(m_out);
+    }
 
     void line(std::string_view value)
     {
@@ -417,31 +563,8 @@ public:
 
 private:
     std::string& m_out;
+    TSink m_sink;
 };
-
-/// Calls fn(node, depth) for every node in pre-order.
-template <typename Fn>
-void walk(const TContentsTree& tree, Fn fn)
-{
-    std::vector<std::pair<const TTreeNode*, int>> stack;
-    for (int i = tree.topLevelCount() - 1; i >= 0; --i)
-        stack.emplace_back(tree.topLevel(i), 0);
-    while (!stack.empty()) {
-        auto [node, depth] = stack.back();
-        stack.pop_back();
-        fn(*node, depth);
-        for (int i = node->childCount() - 1; i >= 0; --i)
-            stack.emplace_back(node->child(i), depth + 1);
-    }
-}
-
-std::size_t listSize(const TStringList& list)
-{
-    std::size_t n = 12;
-    for (const std::string& s : list)
-        n += s.size() + 2;
-    return n;
-}
 
 } // namespace
 
@@ -449,10 +572,13 @@ TLoadResult readProjectText(std::string_view bytes, TProperties& properties, TCo
 {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
-    if (isValidUtf8(bytes))
-        return readUtf8(bytes, properties, tree);
+    if (isValidUtf8(bytes)) {
+        TMemoryLines lines(bytes);
+        return readLines(lines, properties, tree);
+    }
     const std::string converted = cp1252ToUtf8(bytes);
-    return readUtf8(converted, properties, tree);
+    TMemoryLines lines(converted);
+    return readLines(lines, properties, tree);
 }
 
 TLoadResult readProjectFile(const std::string& path, TProperties& properties, TContentsTree& tree)
@@ -463,35 +589,47 @@ TLoadResult readProjectFile(const std::string& path, TProperties& properties, TC
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return failure(errno == ENOENT ? TLoadResult::NotFound : TLoadResult::ReadError, errno);
+    struct TCloser {
+        int fd;
+        ~TCloser() { close(fd); }
+    } closer{fd};
 
-    std::string bytes;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
         return failure(TLoadResult::ReadError, EISDIR);
-    }
-    if (st.st_size > 0)
-        bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-    // Read to the end, whatever the size said: the file may grow or be a pipe.
-    std::size_t used = 0;
-    while (true) {
-        if (bytes.size() - used < 65536)
-            bytes.resize(std::max<std::size_t>(bytes.size() * 2, used + (1u << 20)));
-        const ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
-        if (n < 0) {
-            if (errno == EINTR)
+
+    TLoadResult result;
+    try {
+        // Most files are UTF-8: read them through a small buffer, line by line.
+        TFileLines lines(fd);
+        result = readLines(lines, properties, tree);
+        // The whole file decides its encoding, also the lines the reader did not need.
+        while (result.status != TLoadResult::ReadError && !lines.atEnd())
+            lines.next();
+    } catch (const TLoadStop& stop) {
+        result = {stop.status, stop.message, stop.line};  // a read error past the project's end
+    } catch (const TNotUtf8&) {
+        // An older file: read it whole and convert it from Windows-1252.
+        tree.clear();
+        if (lseek(fd, 0, SEEK_SET) != 0)
+            return failure(TLoadResult::ReadError, errno);
+        std::string bytes;
+        char chunk[65536];
+        while (true) {
+            const ssize_t n = read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
                 continue;
-            const int error = errno;
-            close(fd);
-            return failure(TLoadResult::ReadError, error);
+            if (n < 0)
+                return failure(TLoadResult::ReadError, errno);
+            if (n == 0)
+                break;
+            bytes.append(chunk, static_cast<std::size_t>(n));
         }
-        if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
+        return readProjectText(bytes, properties, tree);
     }
-    close(fd);
-    bytes.resize(used);
-    return readProjectText(bytes, properties, tree);
+    if (result.status == TLoadResult::ReadError)
+        result.message = "Cannot read file \"" + path + "\". " + result.message;
+    return result;
 }
 
 std::string projectText(const TProperties& properties, const TContentsTree& tree)
@@ -507,18 +645,23 @@ std::string projectText(const TProperties& properties, const TContentsTree& tree
     std::string out;
     out.reserve(estimate);
     TProjectWriter writer(out);
-    writer.line("VERSION 2");
-    writer.properties(properties);
-    writer.line("BEGIN TOPICS");
-    walk(tree, [&writer](const TTreeNode& node, int depth) { writer.entry(node.topic(), depth); });
-    writer.line("END TOPICS");
+    writer.project(properties, tree);
     return out;
 }
 
 TSaveResult writeProjectFile(const std::string& path, const TProperties& properties,
                              const TContentsTree& tree)
 {
-    const TAtomicWriteResult written = writeFileAtomically(path, projectText(properties, tree));
+    // The text goes out in pieces through one buffer, so a large project is never held twice.
+    TAtomicFile file(path);
+    std::string buffer;
+    buffer.reserve(kFlushSize + 4096);
+    TProjectWriter writer(buffer, [&file](std::string& text) {
+        file.write(text);
+        text.clear();
+    });
+    writer.project(properties, tree);
+    const TAtomicWriteResult written = file.commit();
     return {written.ok, written.message};
 }
 

@@ -529,6 +529,66 @@ TEST(ProjectFile, ExampleProjectRoundTripsByteForByte)
     EXPECT_EQ(projectText(p, tree), bytes);
 }
 
+TEST(ProjectFile, FilesAreReadAcrossBufferBoundariesLikeTextInMemory)
+{
+    // The file reader's first read fills a buffer of 64 KiB: put a line end right at its edge,
+    // with CR LF split across it or a lone CR before it, and a line much longer than the buffer.
+    constexpr std::size_t kEdge = 1 << 16;
+    for (const std::string lineEnd : {"\r\n", "\r", "\n"}) {
+        SCOPED_TRACE(lineEnd.size() == 2 ? "CR LF" : lineEnd == "\r" ? "CR" : "LF");
+        TContentsTree tree;
+        TTopic t = topic("t", 1);
+        t.BodyRvf = {"FILLER", "after the edge", std::string(40 * kEdge, 'x'), "last"};
+        tree.append(nullptr, t);
+        std::string text = projectText(defaults(), tree);
+        for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += lineEnd.size())
+            text.replace(at, 2, lineEnd);
+        const std::size_t filler = text.find("FILLER");
+        const std::size_t fillerLength = kEdge - 1 - filler;
+        text.replace(filler, 6, std::string(fillerLength, 'f'));
+        ASSERT_EQ(text[kEdge - 1], lineEnd[0]);
+
+        TempDir dir;
+        const fs::path file = dir.path() / "edge.tpj";
+        writeFile(file, text);
+        TProperties p;
+        TContentsTree back;
+        const TLoadResult r = readProjectFile(file.string(), p, back);
+        ASSERT_TRUE(r) << r.message;
+        ASSERT_EQ(back.count(), 1);
+        const TStringList& body = back.topLevel(0)->topic().BodyRvf;
+        ASSERT_EQ(body.size(), 4u);
+        EXPECT_EQ(body[0].size(), fillerLength);
+        EXPECT_EQ(body[1], "after the edge");
+        EXPECT_EQ(body[2].size(), 40 * kEdge);
+        EXPECT_EQ(body[3], "last");
+    }
+}
+
+TEST(ProjectFile, AFileFoundNotToBeUtf8LateIsReadAgainAsWindows1252)
+{
+    // Everything before the last entry is plain ASCII, so the file reader only finds out after
+    // the first megabyte that the file is not UTF-8.
+    TContentsTree tree;
+    TTopic t = topic("Cafe", 1);
+    t.BodyRvf.assign(30000, std::string(60, 'b'));
+    tree.append(nullptr, t);
+    tree.append(nullptr, TTopic::makeChapter("late \x80"));
+    TProperties props = defaults();
+    props.genCopyright = "Copyright 2004";
+    const std::string text = projectText(props, tree);
+    ASSERT_GT(text.find('\x80'), std::size_t{1} << 20);
+
+    TempDir dir;
+    writeFile(dir.path() / "legacy.tpj", text);
+    TProperties p;
+    TContentsTree back;
+    ASSERT_TRUE(readProjectFile((dir.path() / "legacy.tpj").string(), p, back));
+    EXPECT_EQ(shape(back), "0T:Cafe 0C:late \xE2\x82\xAC ");
+    EXPECT_EQ(back.topLevel(0)->topic().BodyRvf.size(), 30000u);
+    EXPECT_EQ(p.genCopyright, "Copyright 2004");
+}
+
 TEST(ProjectFile, MissingAndUnreadableFiles)
 {
     TempDir dir;
