@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -28,6 +29,20 @@ TRichReport::TRichReport(const TRichDocument& document)
     d->copy->setBackground(document.background());
     d->copy->setRightToLeft(document.rightToLeft());
     d->copy->appendDocument(document);
+    // The blocks the text engine keeps only for its own structure (before and after a
+    // table, a page break at the end) take no room on the page.
+    QTextDocument* doc = d->copy->textDocument();
+    QTextCursor cursor(doc);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat f = block.blockFormat();
+        if (!f.boolProperty(rpPhantom) || block.length() > 1)
+            continue;
+        f.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        f.setTopMargin(0);
+        f.setBottomMargin(0);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(f);
+    }
 }
 
 TRichReport::~TRichReport() = default;
