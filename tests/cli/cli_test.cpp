@@ -56,6 +56,13 @@ TEST(Cli, CheckPrintsTheReadersMessage)
     EXPECT_EQ(keyword.err, "Error in section GENERAL\n");
     EXPECT_EQ(keyword.out, "");
 
+    const QString cut = dir.filePath("cut.tpj");
+    const std::string whole = readFile(data("example.tpj"));
+    std::ofstream(cut.toStdString(), std::ios::binary) << whole.substr(0, whole.find("END TOPICS"));
+    const TRun truncated = run({"--check", cut});
+    EXPECT_EQ(truncated.exitCode, 1);
+    EXPECT_EQ(truncated.err, "Unexpected end of file: END TOPICS is missing (line 155)\n");
+
     const TRun missing = run({"--check", dir.filePath("none.tpj")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
