@@ -302,6 +302,7 @@ TEST_F(PdfWriter, BeginDocAgainStartsAFreshDocument)
     const QByteArray second = readAll(path("second.pdf"));
     EXPECT_FALSE(second.contains("/Font"));
     EXPECT_FALSE(second.contains("/Outlines"));
+    EXPECT_EQ(qpdfProblems(path("first.pdf")), "");
     EXPECT_EQ(qpdfProblems(path("second.pdf")), "");
 }
 
