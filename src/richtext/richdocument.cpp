@@ -472,6 +472,13 @@ bool isNumberedList(const TStyleSheet& styles, int list, int level)
     return levels[static_cast<std::size_t>(std::clamp(level, 0, int(levels.size()) - 1))].isNumbered();
 }
 
+/// A style reference that points into the sheet (0 for one that does not), so a saved
+/// document always loads again.
+int validIndex(int index, std::size_t count)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < count ? index : 0;
+}
+
 class TWalker {
 public:
     TWalker(const TRichDocument& doc, TObjectHandler* handler, const std::function<void(const TRichItem&)>& visit)
@@ -552,7 +559,8 @@ private:
             item.Kind = TItemKind::PageBreak;
             m_visit(item);
         }
-        item.ParaStyle = bf.hasProperty(rpParaStyle) ? bf.intProperty(rpParaStyle) : 0;
+        item.ParaStyle = validIndex(bf.hasProperty(rpParaStyle) ? bf.intProperty(rpParaStyle) : 0,
+                                    m_doc.styles().ParaStyles.size());
         if (isRule(bf)) {
             item.Kind = TItemKind::HorizontalLine;
             item.RuleColor = bf.colorProperty(rpRuleColor);
@@ -581,7 +589,7 @@ private:
             }
             // One item reused for every run: building a fresh one per run costs more than the run.
             m_run.Depth = depth;
-            m_run.TextStyle = TRichDocument::textStyleOf(cf);
+            m_run.TextStyle = validIndex(TRichDocument::textStyleOf(cf), m_doc.styles().TextStyles.size());
             m_run.Tag = cf.hasProperty(rpTag) ? cf.stringProperty(rpTag).toStdString() : std::string();
             m_run.Text = text.toStdString();
             m_visit(m_run);
@@ -604,6 +612,9 @@ private:
                 item.PictureOptions.Height = cf.intProperty(rpPictureHeight);
                 item.PictureOptions.Spacing = cf.intProperty(rpSpacing);
             } else if (cf.objectType() == kMarkerObject) {
+                if (cf.intProperty(rpListStyle) < 0
+                    || cf.intProperty(rpListStyle) >= static_cast<int>(m_doc.styles().ListStyles.size()))
+                    continue; // its list style is gone: the paragraph stays, unmarked
                 item.Kind = TItemKind::ListMarker;
                 item.ListStyle = cf.intProperty(rpListStyle);
                 item.ListLevel = cf.intProperty(rpListLevel);

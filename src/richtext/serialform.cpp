@@ -865,7 +865,17 @@ TStringList TRichDocument::save() const
 {
     TStringList out;
     out.push_back(std::string(kMagic) + " " + std::to_string(kVersion));
-    const TStyleSheet& sheet = *m_styles;
+    // Items refer to style 0 at least: a sheet without one gets a default one when saved.
+    TStyleSheet completed;
+    const bool incomplete = m_styles->TextStyles.empty() || m_styles->ParaStyles.empty();
+    if (incomplete) {
+        completed = *m_styles;
+        if (completed.TextStyles.empty())
+            completed.TextStyles.push_back(m_styles->textStyle(0));
+        if (completed.ParaStyles.empty())
+            completed.ParaStyles.push_back(m_styles->paraStyle(0));
+    }
+    const TStyleSheet& sheet = incomplete ? completed : *m_styles;
     for (std::size_t i = 0; i < sheet.TextStyles.size(); ++i) {
         const TTextStyle& s = sheet.TextStyles[i];
         LineWriter w("textstyle");

@@ -241,3 +241,25 @@ TEST(SerialForm, DamagedDocumentsNeverCrash)
 
 } // namespace
 } // namespace tess
+
+namespace tess {
+namespace {
+
+// An importer clears the style sheet before it adds its own styles; whatever it leaves, the
+// saved document loads again.
+TEST(SerialForm, DocumentWithoutStylesStillLoads)
+{
+    TRichDocument doc;
+    doc.setStyles(TStyleSheet{});
+    doc.addText("no styles at all", 3, 2);
+    doc.startListItem(0, 7, 0); // a list style that does not exist
+    doc.addText("item", 0);
+    const TStringList saved = doc.save();
+    TRichDocument loaded;
+    ASSERT_NO_THROW(loaded.load(saved));
+    EXPECT_EQ(test::itemLines(loaded.save()),
+              (TStringList{"para 0", "text 0 \"no styles at all\"", "para 0", "text 0 \"item\""}));
+}
+
+} // namespace
+} // namespace tess
