@@ -245,7 +245,10 @@ int TRichDocument::textStyleOf(const QTextFormat& format)
 
 std::string TRichDocument::tagOf(const QTextFormat& format)
 {
-    return format.stringProperty(rpTag).toStdString();
+    if (format.hasProperty(rpTag))
+        return format.stringProperty(rpTag).toStdString();
+    // A hyperlink read from pasted HTML or RTF: its target is the tag.
+    return format.stringProperty(QTextFormat::AnchorHref).toStdString();
 }
 
 // ---- Content -----------------------------------------------------------------------------
@@ -479,6 +482,34 @@ int validIndex(int index, std::size_t count)
     return index >= 0 && static_cast<std::size_t>(index) < count ? index : 0;
 }
 
+/// The style of a run that came from outside the layer (pasted into an editor): the text
+/// style with its look, added to the sheet when there is none yet.
+int styleOfForeignRun(const TRichDocument& doc, const QTextCharFormat& cf)
+{
+    TTextStyle look = doc.styles().textStyle(0);
+    const QStringList families = cf.fontFamilies().toStringList();
+    if (!families.isEmpty())
+        look.FontName = families.front().toStdString();
+    if (cf.hasProperty(QTextFormat::FontPointSize))
+        look.Size = std::max(1, qRound(cf.fontPointSize()));
+    look.Bold = cf.fontWeight() >= QFont::DemiBold;
+    look.Italic = cf.fontItalic();
+    look.Underline = cf.fontUnderline();
+    look.StrikeOut = cf.fontStrikeOut();
+    look.Overline = cf.fontOverline();
+    if (cf.foreground().style() != Qt::NoBrush)
+        look.Color = cf.foreground().color();
+    look.BackColor = cf.background().style() != Qt::NoBrush ? cf.background().color() : QColor();
+    look.Jump = cf.isAnchor() && !cf.anchorHref().isEmpty();
+    look.Protection = rvpNone;
+    const int found = doc.styles().findTextStyle(look);
+    if (found >= 0)
+        return found;
+    look.Name = look.Jump ? "Link" : "Pasted text";
+    doc.sharedStyles()->TextStyles.push_back(look);
+    return static_cast<int>(doc.styles().TextStyles.size()) - 1;
+}
+
 class TWalker {
 public:
     TWalker(const TRichDocument& doc, TObjectHandler* handler, const std::function<void(const TRichItem&)>& visit)
@@ -589,8 +620,10 @@ private:
             }
             // One item reused for every run: building a fresh one per run costs more than the run.
             m_run.Depth = depth;
-            m_run.TextStyle = validIndex(TRichDocument::textStyleOf(cf), m_doc.styles().TextStyles.size());
-            m_run.Tag = cf.hasProperty(rpTag) ? cf.stringProperty(rpTag).toStdString() : std::string();
+            m_run.TextStyle = cf.hasProperty(rpTextStyle)
+                ? validIndex(cf.intProperty(rpTextStyle), m_doc.styles().TextStyles.size())
+                : styleOfForeignRun(m_doc, cf);
+            m_run.Tag = TRichDocument::tagOf(cf);
             m_run.Text = text.toStdString();
             m_visit(m_run);
             return;

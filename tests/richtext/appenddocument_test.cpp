@@ -110,3 +110,32 @@ TEST(Editing, ApplyLookFindsOrAddsTheStyleAndKeepsTags)
 
 } // namespace
 } // namespace tess
+
+namespace tess {
+namespace {
+
+// Text pasted into an editor arrives with Qt's own formats: saving finds or adds the styles
+// with its look, and a hyperlink's target becomes its tag.
+TEST(Editing, PastedRunsGetStylesAndTags)
+{
+    TRichDocument doc(editorStyleSheet());
+    doc.addText("own ", 0, 0);
+    QTextCursor cursor(doc.textDocument());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertHtml("<b style=\"font-family: Arial; font-size: 9pt; color: #000000\">bold</b> "
+                      "<a href=\"http://example.com/\" style=\"color: #0000ff\">site</a>");
+    const TStringList items = test::itemLines(doc.save());
+    ASSERT_EQ(items.size(), 5u) << test::firstDifference(items, {});
+    EXPECT_EQ(items[0], "para 0");
+    EXPECT_EQ(items[1], "text 0 \"own \"");
+    EXPECT_EQ(items[2].rfind("text 6 \"bold\"", 0), 0u) << items[2];
+    EXPECT_EQ(items[4].rfind("text 7 tag=\"http://example.com/\" \"site\"", 0), 0u) << items[4];
+    EXPECT_TRUE(doc.styles().TextStyles[6].Bold);
+    EXPECT_TRUE(doc.styles().TextStyles[7].Jump);
+    TRichDocument loaded;
+    loaded.load(doc.save());
+    EXPECT_EQ(loaded.save(), doc.save());
+}
+
+} // namespace
+} // namespace tess
