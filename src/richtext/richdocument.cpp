@@ -86,7 +86,10 @@ bool TRichDocument::Impl::hasRealLayout()
     swapping = true;
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
     swapping = false;
-    return dynamic_cast<TNullLayout*>(layout) == nullptr;
+    if (dynamic_cast<TNullLayout*>(layout))
+        return false;
+    configure(layout); // also a layout Qt made on its own
+    return true;
 }
 
 void TRichDocument::Impl::configure(QAbstractTextDocumentLayout* layout)

@@ -98,6 +98,7 @@ public:
     /// An empty document with its own style sheet.
     explicit TRichDocument(TStyleSheet styles = buildStyleSheet());
     /// An empty document sharing a style sheet (the cells of a table share their owner's).
+    /// load() replaces the sheet's content in place, so share a sheet only with table cells.
     explicit TRichDocument(std::shared_ptr<TStyleSheet> styles);
     ~TRichDocument();
     TRichDocument(const TRichDocument&) = delete;

@@ -2,6 +2,7 @@
 
 #include "richtext/richreport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -126,6 +127,28 @@ TEST(RichReport, ReportsHyperlinksWithTheirRectangles)
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0].Rect, second[0].Rect.translated(10, 20));
     EXPECT_TRUE(painted(page2, moved[0].Rect.toRect()));
+}
+
+} // namespace
+} // namespace tess
+
+namespace tess {
+namespace {
+
+// A document shown in an editor keeps a laid-out, 96-ppi layout across a load.
+TEST(RichReport, EditorLayoutSurvivesLoading)
+{
+    TRichDocument doc(topicStyleSheet());
+    QAbstractTextDocumentLayout* before = doc.textDocument()->documentLayout();
+    ASSERT_NE(before->paintDevice(), nullptr);
+    EXPECT_EQ(before->paintDevice()->logicalDpiY(), 96);
+    TRichDocument source(topicStyleSheet());
+    test::fillEveryItem(source);
+    doc.load(source.save());
+    QAbstractTextDocumentLayout* after = doc.textDocument()->documentLayout();
+    ASSERT_NE(after->paintDevice(), nullptr);
+    EXPECT_EQ(after->paintDevice()->logicalDpiX(), 96);
+    EXPECT_GT(after->documentSize().height(), 100);
 }
 
 } // namespace
