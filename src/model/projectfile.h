@@ -34,7 +34,8 @@ struct TLoadResult {
     explicit operator bool() const { return status == Ok; }
 };
 
-/// Reads a project file into `properties` and `tree`. The tree's entries are replaced.
+/// Reads a project file into `properties` and `tree`. The tree's entries are replaced. When
+/// the file does not exist (NotFound) or cannot be opened, nothing is changed.
 ///
 /// The settings take the values read in file order, so after a failure the settings read before
 /// it are set and the rest keep their previous values. After a keyword error the tree is

@@ -1,3 +1,4 @@
+#include "model/atomicfile.h"
 #include "model/contentstree.h"
 #include "model/projectfile.h"
 #include "model/tproperties.h"
@@ -653,4 +654,25 @@ TEST(ProjectFile, FailedSaveReportsTheSystemReasonAndLeavesNothingBehind)
     EXPECT_NE(onFolder.message.find("Is a directory"), std::string::npos) << onFolder.message;
     EXPECT_EQ(readFile(occupied / "keep"), "x");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicFile, AReplacementThatIsNotCommittedLeavesTheOldFile)
+{
+    TempDir dir;
+    const fs::path file = dir.path() / "project.tpj";
+    writeFile(file, "old");
+    {
+        TAtomicFile replacement(file.string());
+        ASSERT_TRUE(replacement.write("half of the new"));
+        // Interrupted here: never committed.
+    }
+    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+    TAtomicFile replacement(file.string());
+    replacement.write("new ");
+    replacement.write("content");
+    EXPECT_EQ(readFile(file), "old");
+    ASSERT_TRUE(replacement.commit());
+    EXPECT_EQ(readFile(file), "new content");
 }
