@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Builds the project and runs the main job: checks the sample project with the command-line tool.
+# Builds the project and runs the main job: the command-line tool checks the example project,
+# and on a machine with a display the desktop program starts with it.
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 tess_configure_and_build build
-if [ -z "${DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
-./build/cli/tessarin-build --check tests/data/model/example.tpj
+project=tests/data/model/example.tpj
+if [ -z "${DISPLAY:-}" ]; then
+  QT_QPA_PLATFORM=offscreen ./build/cli/tessarin-build --check "$project"
+else
+  ./build/cli/tessarin-build --check "$project"
+  ./build/app/tessarin "$project"
+fi
