@@ -18,11 +18,26 @@ constexpr int kMaxTableCells = 100000;
 
 // ---- Writing -------------------------------------------------------------------------------
 
+bool needsEscape(std::string_view text)
+{
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == '"' || c == '\\' || c == 0x7F || c == 0xE2)
+            return true;
+    }
+    return false;
+}
+
 std::string quoted(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
+    if (!needsEscape(text)) {
+        out += text;
+        out += '"';
+        return out;
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
@@ -102,7 +117,14 @@ public:
     LineWriter& raw(const std::string& token) { m_line += ' '; m_line += token; return *this; }
     LineWriter& num(int v) { return raw(std::to_string(v)); }
     LineWriter& text(std::string_view v) { return raw(quoted(v)); }
-    LineWriter& field(const char* key, const std::string& value) { return raw(std::string(key) + "=" + value); }
+    LineWriter& field(const char* key, const std::string& value)
+    {
+        m_line += ' ';
+        m_line += key;
+        m_line += '=';
+        m_line += value;
+        return *this;
+    }
     LineWriter& field(const char* key, int v) { return field(key, std::to_string(v)); }
     LineWriter& fieldText(const char* key, std::string_view v) { return field(key, quoted(v)); }
     LineWriter& color(const char* key, const QColor& c) { if (c.isValid()) field(key, colorText(c)); return *this; }
@@ -948,7 +970,8 @@ TStringList TRichDocument::save() const
             if (!it.Tag.empty())
                 w.fieldText("tag", it.Tag);
             w.nonZero("width", o.Width).nonZero("height", o.Height).nonZero("spacing", o.Spacing);
-            w.field("format", it.Picture->format()).field("data", it.Picture->bytes().toBase64().toStdString());
+            const QByteArray data = it.Picture->bytes().toBase64();
+            w.field("format", it.Picture->format()).field("data", std::string(data.constData(), static_cast<std::size_t>(data.size())));
             out.push_back(std::move(w).str());
             break;
         }
