@@ -191,3 +191,33 @@ TEST(RtfExport, LibreOfficeReadsTextTablesAndPictures)
 
 } // namespace
 } // namespace tess
+
+namespace tess {
+namespace {
+
+// The help generator numbers the RTF's pictures in order and writes the N-th picture of the
+// document as N.bmp: both orders must agree, table cells included.
+TEST(RtfExport, PictureOrderMatchesTheDocument)
+{
+    TRichDocument doc;
+    doc.addPicture(test::makePicture("png", 1, 1), {}, 0);
+    TRichTable table(doc, 1, 2);
+    table.content(0, 1).addPicture(test::makePicture("png", 2, 2), {}, 0);
+    table.content(0, 1).addPicture(test::makePicture("png", 3, 3), {}, -1);
+    table.content(0, 0).addPicture(test::makePicture("png", 4, 4), {}, 0);
+    doc.addTable(table);
+    doc.addPicture(test::makePicture("png", 5, 5), {}, 0);
+    std::vector<int> fromDocument;
+    for (const TRichItem& p : doc.pictures())
+        fromDocument.push_back(p.Picture->width());
+    std::vector<int> fromRtf;
+    const std::string all = joined(exportRtf(doc));
+    for (std::size_t at = all.find("\\picw"); at != std::string::npos; at = all.find("\\picw", at + 1))
+        if (all.compare(at, 9, "\\picwgoal") != 0)
+            fromRtf.push_back(std::stoi(all.substr(at + 5)));
+    EXPECT_EQ(fromDocument, (std::vector<int>{1, 4, 2, 3, 5}));
+    EXPECT_EQ(fromRtf, fromDocument);
+}
+
+} // namespace
+} // namespace tess
