@@ -40,6 +40,21 @@ TEST(RunAndWait, AMissingProgramIsReportedOnceWithTheSystemText)
     }
 }
 
+TEST(RunAndWait, AFileThatCannotRunIsReportedWithTheSystemText)
+{
+    QTemporaryDir tmp;
+    const QString plain = tmp.filePath("not-a-program");
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    for (const QString& program : {plain, tmp.path()}) {
+        TMessages messages;
+        EXPECT_FALSE(runAndWait(program, {}, messages.reporter()));
+        ASSERT_EQ(messages.list.size(), 1);
+        EXPECT_TRUE(messages.list[0].contains("Permission denied")) << messages.list[0].toStdString();
+    }
+}
+
 TEST(RunAndWait, ArgumentsReachTheProgramIntact)
 {
     TMessages messages;
