@@ -1,6 +1,10 @@
-// Usage: bench_richtext [sections] [output folder]
+// Usage: bench_richtext [sections] [output folder] [repeats] [keep]
 // Builds a document of `sections` sections (default 1500, about 500 pages at 624 x 900
-// pixels), then times each operation once (CPU time of the process) and prints a table.
+// pixels), then times each operation (CPU time of the process and wall time, the best of
+// `repeats` runs, default 3) and prints a table. Each export is written to a file in the output
+// folder (default: the temporary folder) and compared with writing the same number of bytes
+// raw to a file in the same folder: open, one write, close. With "keep" the written files stay
+// (bench_richtext.rvf, .htm, .rtf, .txt), to compare the outputs of two builds.
 // Fixed content: runs compare.
 #include "richtext/htmlexport.h"
 #include "richtext/richdocument.h"
@@ -14,30 +18,61 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 using namespace tess;
 
 namespace {
 
-/// CPU time of this process in milliseconds: the machine is shared, wall time would measure
-/// the neighbours too.
-class CpuTimer {
+/// CPU time of this process and wall time, in milliseconds: the machine is shared, so CPU
+/// time is the steadier figure; wall time also shows waiting for the disk.
+class Timer {
 public:
-    void start() { m_start = now(); }
-    double ms() const { return now() - m_start; }
+    void start()
+    {
+        m_cpu = cpuNow();
+        m_wall = std::chrono::steady_clock::now();
+    }
+    double cpuMs() const { return cpuNow() - m_cpu; }
+    double wallMs() const
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_wall).count();
+    }
 
 private:
-    static double now()
+    static double cpuNow()
     {
         timespec ts{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
         return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
     }
-    double m_start = 0;
+    double m_cpu = 0;
+    std::chrono::steady_clock::time_point m_wall;
 };
+
+struct Times {
+    double cpu = 0, wall = 0;
+};
+
+/// The best CPU and the best wall time of `repeats` runs of `work`.
+Times best(int repeats, const std::function<void()>& work)
+{
+    Times t{1e300, 1e300};
+    for (int i = 0; i < repeats; ++i) {
+        Timer timer;
+        timer.start();
+        work();
+        t.cpu = std::min(t.cpu, timer.cpuMs());
+        t.wall = std::min(t.wall, timer.wallMs());
+    }
+    return t;
+}
 
 TPicture makePicture()
 {
@@ -114,15 +149,12 @@ void writeLines(const TStringList& lines, const std::string& path)
     }
 }
 
-double rawWrite(std::size_t bytes, const std::string& path)
+/// Writes `bytes` bytes to `path` as the exports do (open, write, close), in one write.
+void rawWrite(const std::string& block, const std::string& path)
 {
-    const std::string block(bytes, 'x');
-    CpuTimer t;
-    t.start();
     std::ofstream out(path, std::ios::binary);
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
     out.close();
-    return t.ms();
 }
 
 } // namespace
@@ -134,64 +166,77 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const int sections = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1500;
     const std::string folder = argc > 2 ? argv[2] : QDir::tempPath().toStdString();
+    const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const bool keep = argc > 4 && std::strcmp(argv[4], "keep") == 0;
     const std::string scratch = folder + "/bench_richtext";
-    CpuTimer t;
+    Timer t;
 
     TRichDocument doc(buildStyleSheet());
     t.start();
     build(doc, sections);
-    const double buildMs = t.ms();
+    const double buildMs = t.cpuMs();
 
-    std::printf("%-22s %10s %12s %12s %8s\n", "operation", "cpu ms", "bytes", "raw ms", "ratio");
-    auto row = [&](const char* name, double ms, std::size_t bytes) {
+    std::printf("%-22s %9s %9s %10s %9s %9s %9s %9s\n", "operation", "cpu ms", "wall ms", "bytes", "raw cpu",
+                "raw wall", "x cpu", "x wall");
+    auto row = [&](const char* name, Times op, std::size_t bytes) {
         if (bytes == 0) {
-            std::printf("%-22s %10.1f\n", name, ms);
+            std::printf("%-22s %9.1f %9.1f\n", name, op.cpu, op.wall);
             return;
         }
-        const double raw = rawWrite(bytes, scratch + ".raw");
-        std::printf("%-22s %10.1f %12zu %12.1f %8.1f\n", name, ms, bytes, raw, ms / std::max(raw, 0.001));
+        const std::string block(bytes, 'x');
+        const Times raw = best(repeats, [&] { rawWrite(block, scratch + ".raw"); });
+        std::printf("%-22s %9.1f %9.1f %10zu %9.2f %9.2f %9.1f %9.1f\n", name, op.cpu, op.wall, bytes, raw.cpu, raw.wall,
+                    op.cpu / std::max(raw.cpu, 0.001), op.wall / std::max(raw.wall, 0.001));
     };
-    row("build", buildMs, 0);
+    row("build", {buildMs, t.wallMs()}, 0);
 
-    t.start();
-    TStringList saved = doc.save();
-    writeLines(saved, scratch + ".rvf");
-    row("serialise + write", t.ms(), byteCount(saved));
+    TStringList saved;
+    const Times save = best(repeats, [&] {
+        saved = doc.save();
+        writeLines(saved, scratch + ".rvf");
+    });
+    row("serialise + write", save, byteCount(saved));
 
-    t.start();
     TRichDocument loaded;
-    loaded.load(saved);
-    row("load", t.ms(), 0);
+    row("load", best(1, [&] { loaded.load(saved); }), 0);
 
-    t.start();
     std::size_t items = 0;
-    loaded.forEachItem([&](const TRichItem&) { ++items; });
-    std::printf("%-22s %10.1f   %zu items\n", "walk items", t.ms(), items);
+    const Times walk = best(repeats, [&] {
+        items = 0;
+        loaded.forEachItem([&](const TRichItem&) { ++items; });
+    });
+    std::printf("%-22s %9.1f %9.1f   %zu items\n", "walk items", walk.cpu, walk.wall, items);
 
-    t.start();
-    const TStringList html = exportHtml(loaded, "Benchmark", [](const TRichItem&) { return std::string("img/1.gif"); });
-    writeLines(html, scratch + ".htm");
-    row("HTML export + write", t.ms(), byteCount(html));
+    TStringList html;
+    const Times htmlTimes = best(repeats, [&] {
+        html = exportHtml(loaded, "Benchmark", [](const TRichItem&) { return std::string("img/1.gif"); });
+        writeLines(html, scratch + ".htm");
+    });
+    row("HTML export + write", htmlTimes, byteCount(html));
 
-    t.start();
-    const TStringList rtf = exportRtf(loaded);
-    writeLines(rtf, scratch + ".rtf");
-    row("RTF export + write", t.ms(), byteCount(rtf));
+    TStringList rtf;
+    const Times rtfTimes = best(repeats, [&] {
+        rtf = exportRtf(loaded);
+        writeLines(rtf, scratch + ".rtf");
+    });
+    row("RTF export + write", rtfTimes, byteCount(rtf));
 
-    t.start();
-    const TStringList text = exportText(loaded);
-    writeLines(text, scratch + ".txt");
-    row("text export + write", t.ms(), byteCount(text));
+    TStringList text;
+    const Times textTimes = best(repeats, [&] {
+        text = exportText(loaded);
+        writeLines(text, scratch + ".txt");
+    });
+    row("text export + write", textTimes, byteCount(text));
 
     t.start();
     TRichReport report(loaded);
-    const double copyMs = t.ms();
+    const double copyMs = t.cpuMs();
     t.start();
     report.format(624, 900);
-    const double formatMs = t.ms();
+    const double formatMs = t.cpuMs();
     const int pages = report.pageCount();
-    row("report copy", copyMs, 0);
-    std::printf("%-22s %10.1f   %d pages, %.0f pages/s\n", "pagination", formatMs, pages, pages / (formatMs / 1000));
+    row("report copy", {copyMs, 0}, 0);
+    std::printf("%-22s %9.1f %9s   %d pages, %.0f pages/s\n", "pagination", formatMs, "", pages, pages / (formatMs / 1000));
 
     QImage canvas(624, 900, QImage::Format_RGB32);
     t.start();
@@ -200,9 +245,11 @@ int main(int argc, char** argv)
         QPainter painter(&canvas);
         report.drawPage(p, painter, QPointF(0, 0), [](const TReportLink&) {});
     }
-    const double drawMs = t.ms();
-    std::printf("%-22s %10.1f   %.0f pages/s\n", "drawing every page", drawMs, pages / (drawMs / 1000));
-    for (const char* ext : {".raw", ".rvf", ".htm", ".rtf", ".txt"})
-        std::remove((scratch + ext).c_str());
+    const double drawMs = t.cpuMs();
+    std::printf("%-22s %9.1f %9s   %.0f pages/s\n", "drawing every page", drawMs, "", pages / (drawMs / 1000));
+    std::remove((scratch + ".raw").c_str());
+    if (!keep)
+        for (const char* ext : {".rvf", ".htm", ".rtf", ".txt"})
+            std::remove((scratch + ext).c_str());
     return 0;
 }

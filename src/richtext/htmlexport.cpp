@@ -19,12 +19,14 @@ int htmlFontSize(int points)
 
 namespace {
 
-std::string escape(const std::string& text)
+/// Appends text escaped for HTML: markup characters as entities, line breaks as blanks,
+/// runs of blanks kept with &nbsp; and U+2028 as <BR>.
+void appendEscaped(std::string& out, std::string_view text)
 {
-    if (text.find_first_of("&<>\"\r\n \xE2") == std::string::npos)
-        return text;
-    std::string out;
-    out.reserve(text.size());
+    if (text.find_first_of("&<>\"\r\n \xE2") == std::string_view::npos) {
+        out += text;
+        return;
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {
@@ -45,6 +47,13 @@ std::string escape(const std::string& text)
             }
         }
     }
+}
+
+std::string escape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    appendEscaped(out, text);
     return out;
 }
 
@@ -317,10 +326,13 @@ private:
     {
         const bool link = m_styles.textStyle(item.TextStyle).Jump && !item.Tag.empty();
         const RunTags& tags = runTags(item.TextStyle, link);
-        if (link)
-            out += "<A href=\"" + escape(item.Tag) + "\">";
+        if (link) {
+            out += "<A href=\"";
+            appendEscaped(out, item.Tag);
+            out += "\">";
+        }
         out += tags.open;
-        out += escape(item.Text);
+        appendEscaped(out, item.Text);
         out += tags.close;
         if (link)
             out += "</A>";

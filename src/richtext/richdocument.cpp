@@ -577,28 +577,57 @@ private:
         m_visit(end);
     }
 
+    /// What a block format says, read once per format of the document.
+    struct BlockFormat {
+        bool known = false;
+        bool phantom = false, pendingBreak = false, pageBreak = false, rule = false;
+        int paraStyle = 0;
+        QColor ruleColor;
+        int ruleWidth = 1;
+    };
+
+    const BlockFormat& blockFormat(const QTextBlock& block)
+    {
+        const auto index = static_cast<std::size_t>(std::max(block.blockFormatIndex(), 0));
+        if (index >= m_blockFormats.size())
+            m_blockFormats.resize(index + 1);
+        BlockFormat& f = m_blockFormats[index];
+        if (!f.known) {
+            const QTextBlockFormat bf = block.blockFormat();
+            f.known = true;
+            f.phantom = bf.boolProperty(rpPhantom);
+            f.pendingBreak = bf.boolProperty(rpPendingBreak);
+            f.pageBreak = bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+            f.paraStyle = validIndex(bf.hasProperty(rpParaStyle) ? bf.intProperty(rpParaStyle) : 0,
+                                     m_doc.styles().ParaStyles.size());
+            f.rule = isRule(bf);
+            f.ruleColor = bf.colorProperty(rpRuleColor);
+            f.ruleWidth = bf.hasProperty(rpRuleWidth) ? bf.intProperty(rpRuleWidth) : 1;
+        }
+        return f;
+    }
+
     void walkBlock(const QTextBlock& block, int depth)
     {
-        const QTextBlockFormat bf = block.blockFormat();
+        const BlockFormat& bf = blockFormat(block);
         TRichItem& item = m_block;
         item.Depth = depth;
-        if (bf.boolProperty(rpPhantom) && block.length() <= 1) {
-            if (bf.boolProperty(rpPendingBreak)) {
+        if (bf.phantom && block.length() <= 1) {
+            if (bf.pendingBreak) {
                 item.Kind = TItemKind::PageBreak;
                 m_visit(item);
             }
             return;
         }
-        if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+        if (bf.pageBreak) {
             item.Kind = TItemKind::PageBreak;
             m_visit(item);
         }
-        item.ParaStyle = validIndex(bf.hasProperty(rpParaStyle) ? bf.intProperty(rpParaStyle) : 0,
-                                    m_doc.styles().ParaStyles.size());
-        if (isRule(bf)) {
+        item.ParaStyle = bf.paraStyle;
+        if (bf.rule) {
             item.Kind = TItemKind::HorizontalLine;
-            item.RuleColor = bf.colorProperty(rpRuleColor);
-            item.RuleWidth = bf.hasProperty(rpRuleWidth) ? bf.intProperty(rpRuleWidth) : 1;
+            item.RuleColor = bf.ruleColor;
+            item.RuleWidth = bf.ruleWidth;
             m_visit(item);
             if (block.length() <= 1)
                 return;
@@ -606,31 +635,85 @@ private:
             item.Kind = TItemKind::Paragraph;
             m_visit(item);
         }
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-            walkFragment(it.fragment(), depth);
+        // The block's text once; each run is a slice of it.
+        const QString text = block.text();
+        qsizetype offset = 0;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int length = fragment.length();
+            walkFragment(fragment, QStringView(text).mid(offset, length), depth);
+            offset += length;
+        }
     }
 
-    void walkFragment(const QTextFragment& fragment, int depth)
+    /// What a run's character format says, read once per format of the document.
+    struct RunFormat {
+        bool known = false;
+        bool object = false;
+        int textStyle = 0;
+        std::string tag;
+    };
+
+    const RunFormat& runFormat(const QTextFragment& fragment)
     {
-        const QTextCharFormat cf = fragment.charFormat();
-        if (cf.objectType() == QTextFormat::NoObject) {
-            QString text = fragment.text();
-            // Object replacement characters without an object format carry nothing.
-            if (text.contains(QChar::ObjectReplacementCharacter)) {
-                text.remove(QChar::ObjectReplacementCharacter);
-                if (text.isEmpty())
-                    return;
+        const auto index = static_cast<std::size_t>(std::max(fragment.charFormatIndex(), 0));
+        if (index >= m_formats.size())
+            m_formats.resize(index + 1);
+        RunFormat& f = m_formats[index];
+        if (!f.known) {
+            const QTextCharFormat cf = fragment.charFormat();
+            f.known = true;
+            f.object = cf.objectType() != QTextFormat::NoObject;
+            if (!f.object) {
+                f.textStyle = cf.hasProperty(rpTextStyle)
+                    ? validIndex(cf.intProperty(rpTextStyle), m_doc.styles().TextStyles.size())
+                    : styleOfForeignRun(m_doc, cf);
+                f.tag = TRichDocument::tagOf(cf);
             }
+        }
+        return f;
+    }
+
+    /// Sets m_run.Text to `text` as UTF-8, reusing the string's storage; false when nothing is left.
+    bool setRunText(QStringView text)
+    {
+        const char16_t* units = text.utf16();
+        const auto size = static_cast<std::size_t>(text.size());
+        char16_t all = 0; // the bits of every unit: a plain loop the compiler vectorises
+        for (std::size_t i = 0; i < size; ++i)
+            all |= units[i];
+        std::string& out = m_run.Text;
+        if (all >= 0x80) {
+            // Beyond ASCII: Qt's own conversion, after dropping object replacement characters,
+            // which carry nothing without an object format.
+            QString copy = text.toString();
+            copy.remove(QChar::ObjectReplacementCharacter);
+            if (copy.isEmpty())
+                return false;
+            out = copy.toStdString();
+            return true;
+        }
+        out.resize(size);
+        char* dst = out.data();
+        for (std::size_t i = 0; i < size; ++i)
+            dst[i] = static_cast<char>(units[i]);
+        return true;
+    }
+
+    void walkFragment(const QTextFragment& fragment, QStringView text, int depth)
+    {
+        const RunFormat& format = runFormat(fragment);
+        if (!format.object) {
+            if (!setRunText(text))
+                return;
             // One item reused for every run: building a fresh one per run costs more than the run.
             m_run.Depth = depth;
-            m_run.TextStyle = cf.hasProperty(rpTextStyle)
-                ? validIndex(cf.intProperty(rpTextStyle), m_doc.styles().TextStyles.size())
-                : styleOfForeignRun(m_doc, cf);
-            m_run.Tag = TRichDocument::tagOf(cf);
-            m_run.Text = text.toStdString();
+            m_run.TextStyle = format.textStyle;
+            m_run.Tag = format.tag;
             m_visit(m_run);
             return;
         }
+        const QTextCharFormat cf = fragment.charFormat();
         for (int i = 0; i < fragment.length(); ++i) {
             TRichItem item;
             item.Depth = depth;
@@ -670,6 +753,8 @@ private:
 
     TRichItem m_run{TItemKind::Text};
     TRichItem m_block;
+    std::vector<RunFormat> m_formats; ///< by character format index
+    std::vector<BlockFormat> m_blockFormats; ///< by block format index
     const TRichDocument& m_doc;
     TObjectHandler* m_handler;
     const std::function<void(const TRichItem&)>& m_visit;

@@ -15,33 +15,56 @@ namespace {
 constexpr int kTwipsPerPixel = 15;     // 1440 twips per inch at 96 pixels per inch
 constexpr int kTextWidthTwips = 9360;  // 6.5 inches: the width tables and percentages refer to
 
-/// Text for RTF: braces and backslashes as hex escapes (so "}}" never appears inside text),
-/// characters beyond ASCII as \uN? escapes.
-std::string rtfText(const std::string& utf8)
+/// Appends one UTF-16 unit of text for RTF: braces and backslashes as hex escapes (so "}}"
+/// never appears inside text), characters beyond ASCII as \uN? escapes.
+void appendRtfChar(std::string& out, char16_t c)
 {
-    std::string out;
-    const QString text = QString::fromStdString(utf8);
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c == '\\')
-            out += "\\'5c";
-        else if (c == '{')
-            out += "\\'7b";
-        else if (c == '}')
-            out += "\\'7d";
-        else if (c == '\t')
-            out += "\\tab ";
-        else if (c == 0x2028)
-            out += "\\line ";
-        else if (c == '\r' || c == '\n')
-            out += ' ';
-        else if (c < 0x20)
-            continue;
-        else if (c < 0x80)
+    if (c == '\\')
+        out += "\\'5c";
+    else if (c == '{')
+        out += "\\'7b";
+    else if (c == '}')
+        out += "\\'7d";
+    else if (c == '\t')
+        out += "\\tab ";
+    else if (c == 0x2028)
+        out += "\\line ";
+    else if (c == '\r' || c == '\n')
+        out += ' ';
+    else if (c < 0x20)
+        return;
+    else if (c < 0x80)
+        out += static_cast<char>(c);
+    else {
+        out += "\\u";
+        out += std::to_string(static_cast<std::int16_t>(c));
+        out += '?';
+    }
+}
+
+/// Appends UTF-8 text for RTF (see appendRtfChar). ASCII is handled byte by byte; from the
+/// first byte beyond ASCII on, the rest is decoded to UTF-16 first.
+void appendRtfText(std::string& out, std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            const QString rest = QString::fromUtf8(utf8.data() + i, static_cast<qsizetype>(utf8.size() - i));
+            for (const QChar ch : rest)
+                appendRtfChar(out, ch.unicode());
+            return;
+        }
+        if (c >= 0x20 && c != '\\' && c != '{' && c != '}')
             out += static_cast<char>(c);
         else
-            out += "\\u" + std::to_string(static_cast<std::int16_t>(c)) + "?";
+            appendRtfChar(out, c);
     }
+}
+
+std::string rtfText(std::string_view utf8)
+{
+    std::string out;
+    appendRtfText(out, utf8);
     return out;
 }
 
@@ -134,7 +157,24 @@ private:
         return it->second;
     }
 
-    std::string textCodes(int textStyle)
+    /// The codes of a text style, made once per style (the font and colour tables fill in the
+    /// order the styles are first used, as before).
+    std::string_view textCodes(int textStyle)
+    {
+        if (textStyle < 0) {
+            m_foreignCodes = makeTextCodes(textStyle);
+            return m_foreignCodes;
+        }
+        const auto index = static_cast<std::size_t>(textStyle);
+        if (index >= m_textCodes.size())
+            m_textCodes.resize(index + 1);
+        std::string& codes = m_textCodes[index];
+        if (codes.empty())
+            codes = makeTextCodes(textStyle);
+        return codes;
+    }
+
+    std::string makeTextCodes(int textStyle)
     {
         const TTextStyle& s = m_styles.textStyle(textStyle);
         std::string codes = "\\f" + std::to_string(font(s.FontName, s.Charset)) + "\\fs" + std::to_string(s.Size * 2);
@@ -145,6 +185,20 @@ private:
         codes += "\\cf" + std::to_string(color(s.Color));
         if (s.BackColor.isValid())
             codes += "\\highlight" + std::to_string(color(s.BackColor));
+        return codes;
+    }
+
+    /// The codes of a paragraph style without overrides, made once per style.
+    std::string styleParaCodes(int paraStyle)
+    {
+        if (paraStyle < 0)
+            return paraCodes(paraStyle);
+        const auto index = static_cast<std::size_t>(paraStyle);
+        if (index >= m_paraCodes.size())
+            m_paraCodes.resize(index + 1);
+        std::string& codes = m_paraCodes[index];
+        if (codes.empty())
+            codes = paraCodes(paraStyle);
         return codes;
     }
 
@@ -226,7 +280,7 @@ private:
     void ensureParagraph()
     {
         if (!m_open)
-            startParagraph(paraCodes(0), false);
+            startParagraph(styleParaCodes(0), false);
     }
 
     Cell& currentCell()
@@ -243,7 +297,7 @@ private:
             break;
         case TItemKind::Paragraph:
             m_paraStyle = item.ParaStyle;
-            startParagraph(paraCodes(item.ParaStyle), std::exchange(m_pageBreak, false));
+            startParagraph(styleParaCodes(item.ParaStyle), std::exchange(m_pageBreak, false));
             break;
         case TItemKind::HorizontalLine: {
             const int c = color(item.RuleColor.isValid() ? item.RuleColor : QColor(0, 0, 0));
@@ -279,11 +333,18 @@ private:
         case TItemKind::Text: {
             ensureParagraph();
             const TTextStyle& s = m_styles.textStyle(item.TextStyle);
-            const std::string run = "\\plain " + textCodes(item.TextStyle) + " " + rtfText(item.Text);
-            if (s.Jump && !item.Tag.empty())
-                m_para += "{\\field{\\*\\fldinst HYPERLINK \"" + fieldTarget(item.Tag) + "\"}{\\fldrslt" + run + "}}";
-            else
-                m_para += run;
+            const bool link = s.Jump && !item.Tag.empty();
+            if (link) {
+                m_para += "{\\field{\\*\\fldinst HYPERLINK \"";
+                m_para += fieldTarget(item.Tag);
+                m_para += "\"}{\\fldrslt";
+            }
+            m_para += "\\plain ";
+            m_para += textCodes(item.TextStyle);
+            m_para += ' ';
+            appendRtfText(m_para, item.Text);
+            if (link)
+                m_para += "}}";
             break;
         }
         case TItemKind::Picture:
@@ -453,6 +514,9 @@ private:
     const TStyleSheet& m_styles;
     std::map<std::pair<std::string, int>, int> m_fonts;
     std::map<QRgb, int> m_colors;
+    std::vector<std::string> m_textCodes; ///< by text style, empty until first used
+    std::vector<std::string> m_paraCodes; ///< by paragraph style, empty until first used
+    std::string m_foreignCodes;           ///< codes of a style outside the sheet
     TStringList m_lines;
     std::string m_para;
     bool m_open = false;

@@ -27,6 +27,30 @@ void wrapInto(const QString& paragraph, int width, TStringList& out)
     }
 }
 
+/// The same for a paragraph of ASCII only, where a character is a byte.
+void wrapAsciiInto(std::string_view rest, int width, TStringList& out)
+{
+    while (width > 0 && rest.size() > static_cast<std::size_t>(width)) {
+        std::size_t cut = rest.rfind(' ', static_cast<std::size_t>(width));
+        if (cut == std::string_view::npos || cut == 0) {
+            cut = rest.find(' ', static_cast<std::size_t>(width));
+            if (cut == std::string_view::npos)
+                break;
+        }
+        out.emplace_back(rest.substr(0, cut));
+        rest.remove_prefix(cut + 1);
+    }
+    out.emplace_back(rest);
+}
+
+bool isAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 class TTextWriter {
 public:
     explicit TTextWriter(int width) : m_width(width) {}
@@ -40,11 +64,15 @@ public:
             break;
         case TItemKind::Text:
             m_open = true;
-            m_text += QString::fromStdString(item.Text);
+            append(item.Text);
             break;
         case TItemKind::ListMarker:
-            m_text += item.ListNumbered ? QString::fromStdString(item.Text) + QLatin1Char(' ')
-                                        : QStringLiteral("* ");
+            if (item.ListNumbered) {
+                append(item.Text);
+                append(" ");
+            } else {
+                append("* ");
+            }
             break;
         case TItemKind::HorizontalLine:
             flush();
@@ -67,17 +95,30 @@ public:
     }
 
 private:
+    /// Paragraph text is gathered as UTF-8; columns count UTF-16 units, which for ASCII are bytes.
+    void append(std::string_view text)
+    {
+        m_text += text;
+        m_ascii = m_ascii && isAscii(text);
+    }
+
     void flush()
     {
-        if (m_open)
-            wrapInto(m_text, m_width, m_out);
+        if (m_open) {
+            if (m_ascii)
+                wrapAsciiInto(m_text, m_width, m_out);
+            else
+                wrapInto(QString::fromStdString(m_text), m_width, m_out);
+        }
         m_text.clear();
+        m_ascii = true;
         m_open = false;
     }
 
     int m_width;
     bool m_open = false;
-    QString m_text;
+    bool m_ascii = true;
+    std::string m_text;
     TStringList m_out;
 };
 
