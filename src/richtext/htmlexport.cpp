@@ -23,11 +23,18 @@ namespace {
 /// runs of blanks kept with &nbsp; and U+2028 as <BR>.
 void appendEscaped(std::string& out, std::string_view text)
 {
-    if (text.find_first_of("&<>\"\r\n \xE2") == std::string_view::npos) {
-        out += text;
-        return;
-    }
+    const auto special = [](char c) {
+        return c == '&' || c == '<' || c == '>' || c == '"' || c == '\r' || c == '\n' || c == ' ' || c == '\xE2';
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // Ordinary characters are copied a stretch at a time.
+        std::size_t end = i;
+        while (end < text.size() && !special(text[end]))
+            ++end;
+        out.append(text.data() + i, end - i);
+        if (end == text.size())
+            break;
+        i = end;
         const char c = text[i];
         switch (c) {
         case '&': out += "&amp;"; break;

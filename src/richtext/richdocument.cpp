@@ -6,6 +6,8 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <unordered_map>
+
 namespace tess {
 
 namespace {
@@ -534,6 +536,21 @@ public:
     }
 
 private:
+    /// The properties a cell format stores, parsed once per format of the document.
+    const TCellProps& cellProps(const QTextTableCell& cell)
+    {
+        const int index = cell.tableCellFormatIndex();
+        auto found = m_cellFormats.find(index);
+        if (found == m_cellFormats.end()) {
+            const QTextCharFormat cf = cell.format();
+            TCellProps props;
+            if (cf.hasProperty(rpCellProps))
+                props = parseCellProps(cf.stringProperty(rpCellProps).toStdString());
+            found = m_cellFormats.emplace(index, std::move(props)).first;
+        }
+        return found->second;
+    }
+
     void walkTable(QTextTable* table, int depth)
     {
         TRichItem start;
@@ -561,9 +578,7 @@ private:
                 item.Depth = depth;
                 item.Row = r;
                 item.Column = c;
-                const QTextCharFormat cf = cell.format();
-                if (cf.hasProperty(rpCellProps))
-                    item.Cell = parseCellProps(cf.stringProperty(rpCellProps).toStdString());
+                item.Cell = cellProps(cell);
                 item.Cell.RowSpan = cell.rowSpan();
                 item.Cell.ColSpan = cell.columnSpan();
                 m_visit(item);
@@ -755,6 +770,7 @@ private:
     TRichItem m_block;
     std::vector<RunFormat> m_formats; ///< by character format index
     std::vector<BlockFormat> m_blockFormats; ///< by block format index
+    std::unordered_map<int, TCellProps> m_cellFormats; ///< by table cell format index
     const TRichDocument& m_doc;
     TObjectHandler* m_handler;
     const std::function<void(const TRichItem&)>& m_visit;

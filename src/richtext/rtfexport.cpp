@@ -46,7 +46,16 @@ void appendRtfChar(std::string& out, char16_t c)
 /// first byte beyond ASCII on, the rest is decoded to UTF-16 first.
 void appendRtfText(std::string& out, std::string_view utf8)
 {
+    const auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x80 && c != '\\' && c != '{' && c != '}'; };
     for (std::size_t i = 0; i < utf8.size(); ++i) {
+        // Plain characters are copied a stretch at a time.
+        std::size_t end = i;
+        while (end < utf8.size() && plain(static_cast<unsigned char>(utf8[end])))
+            ++end;
+        out.append(utf8.data() + i, end - i);
+        if (end == utf8.size())
+            break;
+        i = end;
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c >= 0x80) {
             const QString rest = QString::fromUtf8(utf8.data() + i, static_cast<qsizetype>(utf8.size() - i));
@@ -54,10 +63,7 @@ void appendRtfText(std::string& out, std::string_view utf8)
                 appendRtfChar(out, ch.unicode());
             return;
         }
-        if (c >= 0x20 && c != '\\' && c != '{' && c != '}')
-            out += static_cast<char>(c);
-        else
-            appendRtfChar(out, c);
+        appendRtfChar(out, c);
     }
 }
 
