@@ -2,6 +2,8 @@
 // line, fields as name=value, text in double quotes with backslash escapes.
 #include "richdocument_p.h"
 
+#include "model/textencoding.h"
+
 #include <QByteArray>
 
 #include <charconv>
@@ -205,25 +207,6 @@ struct Token {
     std::string value;
     bool quotedValue = false;
 };
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 /// Splits a line into its keyword and tokens; throws TRichTextError on a damaged line.
 std::vector<Token> tokenize(std::string_view line, int lineNo)
