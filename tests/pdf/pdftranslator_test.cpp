@@ -208,9 +208,10 @@ TEST(PdfTranslator, TrueTypeFamilyList)
 {
     // Installed TrueType families, and the names fontconfig maps onto one of them by a
     // metric-compatible alias; a name that merely falls back to the default face does not
-    // count.
+    // count. (Helvetica is left out: with the URW fonts installed it maps onto an OpenType CFF
+    // face, so whether it counts depends on the machine.)
     for (const char* name : {"Arial", "arial", "Times New Roman", "Courier New", "Liberation Sans",
-                             "DejaVu Sans", "Helvetica"})
+                             "DejaVu Sans"})
         EXPECT_TRUE(families().contains(name)) << name;
     for (const char* name : {"Verdana", "Tahoma", "MS Sans Serif", "Wingdings", "No Such Face", ""})
         EXPECT_FALSE(families().contains(name)) << name;
