@@ -169,6 +169,11 @@ int main(int argc, char** argv)
     const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     const bool keep = argc > 4 && std::strcmp(argv[4], "keep") == 0;
     const std::string scratch = folder + "/bench_richtext";
+    if (!std::ofstream(scratch + ".probe", std::ios::binary)) {
+        std::fprintf(stderr, "bench_richtext: cannot write into the folder %s\n", folder.c_str());
+        return 1;
+    }
+    std::remove((scratch + ".probe").c_str());
     Timer t;
 
     TRichDocument doc(buildStyleSheet());
