@@ -208,13 +208,28 @@ int main(int argc, char** argv)
     std::size_t items = 0;
     const Times walk = best(repeats, [&] {
         items = 0;
-        loaded.forEachItem([&](const TRichItem&) { ++items; });
+        struct ItemCounter : TRichSink {
+            std::size_t& n;
+            explicit ItemCounter(std::size_t& n) : n(n) {}
+            void pageBreak() override { ++n; }
+            void paragraph(int) override { ++n; }
+            void horizontalLine(int, const QColor&, int) override { ++n; }
+            void listMarker(const TListMarker&) override { ++n; }
+            void text(int, std::string_view, std::string_view) override { ++n; }
+            void picture(const TPicture&, const TPictureOptions&) override { ++n; }
+            void checkpoint(std::string_view) override { ++n; }
+            void beginTable(int, int, const TTableProps&) override { ++n; }
+            void beginCell(int, int, const TCellProps&) override { ++n; }
+            void endCell(int, int) override { ++n; }
+            void endTable() override { ++n; }
+        } counter(items);
+        loaded.walk(counter);
     });
     std::printf("%-22s %9.1f %9.1f   %zu items\n", "walk items", walk.cpu, walk.wall, items);
 
     TStringList html;
     const Times htmlTimes = best(repeats, [&] {
-        html = exportHtml(loaded, "Benchmark", [](const TRichItem&) { return std::string("img/1.gif"); });
+        html = exportHtml(loaded, "Benchmark", [](const TPicture&, const TPictureOptions&) { return std::string("img/1.gif"); });
         writeLines(html, scratch + ".htm");
     });
     row("HTML export + write", htmlTimes, byteCount(html));

@@ -208,12 +208,12 @@ void writeGif(const QImage& image, const std::string& path)
         throw TRichTextError("Cannot write the picture file \"" + path + "\": " + written.message);
 }
 
-std::string THtmlPictureSaver::operator()(const TRichItem& picture)
+std::string THtmlPictureSaver::operator()(const TPicture& picture, const TPictureOptions&)
 {
     ++ImageCounter;
     const std::string name = std::to_string(ImageCounter) + ".gif";
-    if (SaveImages && picture.Picture)
-        writeGif(picture.Picture->image(), Folder + "/img/" + name);
+    if (SaveImages)
+        writeGif(picture.image(), Folder + "/img/" + name);
     return "img/" + name;
 }
 

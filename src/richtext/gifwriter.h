@@ -11,7 +11,8 @@ class QImage;
 
 namespace tess {
 
-struct TRichItem;
+class TPicture;
+struct TPictureOptions;
 
 /// The image as GIF file bytes; throws TRichTextError when giflib fails.
 QByteArray encodeGif(const QImage& image);
@@ -29,7 +30,7 @@ public:
     bool SaveImages = false;
     std::string Folder;     ///< folder of the page being exported
 
-    std::string operator()(const TRichItem& picture);
+    std::string operator()(const TPicture& picture, const TPictureOptions& options);
 };
 
 } // namespace tess

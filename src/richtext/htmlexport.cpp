@@ -100,80 +100,81 @@ const char* listType(TMarkerKind k)
     }
 }
 
-class THtmlWriter {
+class THtmlWriter : public TRichSink {
 public:
     THtmlWriter(const TRichDocument& doc, const THtmlPictureHook& hook)
         : m_doc(doc), m_styles(doc.styles()), m_hook(hook) {}
 
-    void visit(const TRichItem& item)
+    void paragraph(int paraStyle) override
     {
-        switch (item.Kind) {
-        case TItemKind::Paragraph:
-        case TItemKind::HorizontalLine:
-            endParagraph();
-            if (item.Kind == TItemKind::HorizontalLine) {
-                closeLists();
-                std::string hr = "<HR";
-                if (item.RuleWidth != 1)
-                    hr += " SIZE=\"" + std::to_string(item.RuleWidth) + "\"";
-                if (item.RuleColor.isValid())
-                    hr += " COLOR=\"" + colorText(item.RuleColor) + "\"";
-                m_out.push_back(hr + ">");
-                break;
-            }
-            m_paraStyle = item.ParaStyle;
-            m_open = true;
-            m_line.clear();
-            m_listItem = false;
-            break;
-        case TItemKind::ListMarker:
-            openListItem(item);
-            break;
-        case TItemKind::Text:
-            ensureParagraph();
-            appendRun(m_line, item);
-            m_hasContent = true;
-            break;
-        case TItemKind::Picture:
-            ensureParagraph();
-            m_line += picture(item);
-            m_hasContent = true;
-            break;
-        case TItemKind::Checkpoint:
-            ensureParagraph();
-            m_line += "<A name=\"" + escape(item.Text) + "\"></A>";
-            break;
-        case TItemKind::TableStart:
-            endParagraph();
-            closeLists();
-            m_out.push_back(tableTag(item.Table));
-            m_rows.push_back(-1);
-            break;
-        case TItemKind::CellStart:
-            endParagraph();
-            closeLists();
-            while (m_rows.back() < item.Row) {
-                if (m_rows.back() >= 0)
-                    m_out.push_back("</TR>");
-                m_out.push_back("<TR>");
-                ++m_rows.back();
-            }
-            m_out.push_back(cellTag(item.Cell));
-            break;
-        case TItemKind::CellEnd:
-            endParagraph();
-            closeLists();
-            m_out.push_back("</TD>");
-            break;
-        case TItemKind::TableEnd:
+        endParagraph();
+        m_paraStyle = paraStyle;
+        m_open = true;
+        m_line.clear();
+        m_listItem = false;
+    }
+    void horizontalLine(int, const QColor& color, int width) override
+    {
+        endParagraph();
+        closeLists();
+        std::string hr = "<HR";
+        if (width != 1)
+            hr += " SIZE=\"" + std::to_string(width) + "\"";
+        if (color.isValid())
+            hr += " COLOR=\"" + colorText(color) + "\"";
+        m_out.push_back(hr + ">");
+    }
+    void listMarker(const TListMarker& marker) override { openListItem(marker); }
+    void text(int textStyle, std::string_view text, std::string_view tag) override
+    {
+        ensureParagraph();
+        appendRun(m_line, textStyle, text, tag);
+        m_hasContent = true;
+    }
+    void picture(const TPicture& picture, const TPictureOptions& options) override
+    {
+        ensureParagraph();
+        m_line += imageTag(picture, options);
+        m_hasContent = true;
+    }
+    void checkpoint(std::string_view name) override
+    {
+        ensureParagraph();
+        m_line += "<A name=\"";
+        appendEscaped(m_line, name);
+        m_line += "\"></A>";
+    }
+    void beginTable(int, int, const TTableProps& props) override
+    {
+        endParagraph();
+        closeLists();
+        m_out.push_back(tableTag(props));
+        m_rows.push_back(-1);
+    }
+    void beginCell(int row, int, const TCellProps& props) override
+    {
+        endParagraph();
+        closeLists();
+        while (m_rows.back() < row) {
             if (m_rows.back() >= 0)
                 m_out.push_back("</TR>");
-            m_rows.pop_back();
-            m_out.push_back("</TABLE>");
-            break;
-        case TItemKind::PageBreak:
-            break;
+            m_out.push_back("<TR>");
+            ++m_rows.back();
         }
+        m_out.push_back(cellTag(props));
+    }
+    void endCell(int, int) override
+    {
+        endParagraph();
+        closeLists();
+        m_out.push_back("</TD>");
+    }
+    void endTable() override
+    {
+        if (m_rows.back() >= 0)
+            m_out.push_back("</TR>");
+        m_rows.pop_back();
+        m_out.push_back("</TABLE>");
     }
 
     TStringList finish(const std::string& title)
@@ -242,19 +243,19 @@ private:
         m_out.push_back(tag + ">" + content + "</P>");
     }
 
-    void openListItem(const TRichItem& marker)
+    void openListItem(const TListMarker& marker)
     {
         const TListLevel* level = nullptr;
         if (marker.ListStyle >= 0 && marker.ListStyle < static_cast<int>(m_styles.ListStyles.size())) {
             const auto& levels = m_styles.ListStyles[static_cast<std::size_t>(marker.ListStyle)].Levels;
             if (!levels.empty())
-                level = &levels[static_cast<std::size_t>(std::clamp(marker.ListLevel, 0, int(levels.size()) - 1))];
+                level = &levels[static_cast<std::size_t>(std::clamp(marker.Level, 0, int(levels.size()) - 1))];
         }
         const TMarkerKind kind = level ? level->Kind : TMarkerKind::Disc;
         if (!m_lists.empty() && m_listStyle != marker.ListStyle)
             closeLists();
         m_listStyle = marker.ListStyle;
-        const std::size_t depth = static_cast<std::size_t>(std::max(marker.ListLevel, 0)) + 1;
+        const std::size_t depth = static_cast<std::size_t>(std::max(marker.Level, 0)) + 1;
         while (m_lists.size() > depth)
             closeList();
         if (m_lists.size() == depth && m_lists.back().second != kind)
@@ -265,7 +266,7 @@ private:
             m_out.push_back(std::string(numbered ? "<OL" : "<UL") + " TYPE=\"" + listType(kind) + "\">");
         }
         m_listItem = true;
-        m_listOpen = marker.ListNumbered ? "<LI VALUE=\"" + std::to_string(marker.ListNumber) + "\">" : "<LI>";
+        m_listOpen = marker.Numbered ? "<LI VALUE=\"" + std::to_string(marker.Number) + "\">" : "<LI>";
     }
 
     void closeList()
@@ -329,36 +330,36 @@ private:
         return tags;
     }
 
-    void appendRun(std::string& out, const TRichItem& item)
+    void appendRun(std::string& out, int textStyle, std::string_view text, std::string_view tag)
     {
-        const bool link = m_styles.textStyle(item.TextStyle).Jump && !item.Tag.empty();
-        const RunTags& tags = runTags(item.TextStyle, link);
+        const bool link = m_styles.textStyle(textStyle).Jump && !tag.empty();
+        const RunTags& tags = runTags(textStyle, link);
         if (link) {
             out += "<A href=\"";
-            appendEscaped(out, item.Tag);
+            appendEscaped(out, tag);
             out += "\">";
         }
         out += tags.open;
-        appendEscaped(out, item.Text);
+        appendEscaped(out, text);
         out += tags.close;
         if (link)
             out += "</A>";
     }
 
-    std::string picture(const TRichItem& item) const
+    std::string imageTag(const TPicture& picture, const TPictureOptions& options) const
     {
-        const std::string src = m_hook ? m_hook(item) : item.PictureOptions.Name;
-        const int w = item.PictureOptions.Width > 0 ? item.PictureOptions.Width : item.Picture->width();
-        const int h = item.PictureOptions.Height > 0 ? item.PictureOptions.Height : item.Picture->height();
+        const std::string src = m_hook ? m_hook(picture, options) : options.Name;
+        const int w = options.Width > 0 ? options.Width : picture.width();
+        const int h = options.Height > 0 ? options.Height : picture.height();
         std::string img = "<IMG SRC=\"" + escape(src) + "\" WIDTH=\"" + std::to_string(w) + "\" HEIGHT=\""
             + std::to_string(h) + "\" BORDER=\"0\" ALT=\"\"";
-        if (item.PictureOptions.Spacing > 0) {
-            const std::string sp = std::to_string(item.PictureOptions.Spacing);
+        if (options.Spacing > 0) {
+            const std::string sp = std::to_string(options.Spacing);
             img += " HSPACE=\"" + sp + "\" VSPACE=\"" + sp + "\"";
         }
         img += ">";
-        if (!item.Tag.empty())
-            return "<A href=\"" + escape(item.Tag) + "\">" + img + "</A>";
+        if (!options.Tag.empty())
+            return "<A href=\"" + escape(options.Tag) + "\">" + img + "</A>";
         return img;
     }
 
@@ -416,7 +417,7 @@ private:
 TStringList exportHtml(const TRichDocument& document, const std::string& title, const THtmlPictureHook& pictureHook)
 {
     THtmlWriter writer(document, pictureHook);
-    document.forEachItem([&](const TRichItem& item) { writer.visit(item); });
+    document.walk(writer);
     return writer.finish(title);
 }
 

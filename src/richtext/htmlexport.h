@@ -14,11 +14,12 @@
 namespace tess {
 
 class TRichDocument;
-struct TRichItem;
+class TPicture;
+struct TPictureOptions;
 
 /// Called for every picture and hot picture in document order; returns the address written
 /// into its <IMG SRC="...">. Without a hook the picture's own name is written.
-using THtmlPictureHook = std::function<std::string(const TRichItem& picture)>;
+using THtmlPictureHook = std::function<std::string(const TPicture& picture, const TPictureOptions& options)>;
 
 /// The document as HTML lines. `title` goes into <TITLE> (escaped; empty gives "<TITLE></TITLE>").
 TStringList exportHtml(const TRichDocument& document, const std::string& title = {},

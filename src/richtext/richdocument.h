@@ -2,11 +2,13 @@
 // A rich text document: a QTextDocument plus the style sheet that gives its runs and
 // paragraphs their meaning. Every character run carries its text style number and its item
 // tag as format properties; pictures, checkpoints, list markers, horizontal lines, page
-// breaks and tables are items of the document. Building functions append at the end, in
-// the way an importer or a generator assembles a document; the helpers taking a QTextCursor
-// serve the topic editor. Layout always uses a fixed reference of 96 pixels per inch.
+// breaks and tables are items of the document. walk() reports them through the typed calls
+// of richsink.h; building functions (and TBuildSink, buildsink.h) append at the end, in the
+// way an importer or a generator assembles a document; the helpers taking a QTextCursor serve
+// the topic editor. Layout always uses a fixed reference of 96 pixels per inch.
 
 #include "picture.h"
+#include "richsink.h"
 #include "richtable.h"
 #include "richtexterror.h"
 #include "stylesheet.h"
@@ -33,7 +35,7 @@ enum TRichProperty : int {
     rpTextStyle = QTextFormat::UserProperty + 0x100, ///< int: text style index of a run
     rpTag,            ///< QString: item tag of a run or picture
     rpParaStyle,      ///< int: paragraph style index of a block
-    rpItemKind,       ///< int TItemKind of an object character or a special block
+    rpItemKind,       ///< int: kind of a special block (a horizontal line)
     rpPictureId,      ///< int: index into the document's picture store
     rpPictureName,    ///< QString: the picture's name (as imported)
     rpPictureWidth,   ///< int: display width, 0 = natural
@@ -52,45 +54,10 @@ enum TRichProperty : int {
     rpCellProps,      ///< QString: the TCellProps of a table cell, serialised
 };
 
-enum class TItemKind : std::uint8_t {
-    Paragraph,      ///< start of a paragraph (ParaStyle)
-    Text,           ///< a run of text (TextStyle, Text, Tag)
-    Picture,        ///< a picture, or a hot picture when Tag is not empty
-    Checkpoint,     ///< a named position (Text = name)
-    ListMarker,     ///< the marker at the start of a list paragraph
-    HorizontalLine, ///< a paragraph holding a horizontal line
-    TableStart, CellStart, CellEnd, TableEnd,
-    PageBreak,      ///< the next paragraph (or line, or table) starts a new page
-};
-
-struct TPictureOptions {
-    std::string Name;   ///< the name it came with (file name or address); informational
-    std::string Tag;    ///< not empty: a hot picture, linking to the tag
-    int Width = 0;      ///< display size in pixels, 0 = the picture's own
-    int Height = 0;
-    int Spacing = 0;    ///< space around the picture, pixels
-    friend bool operator==(const TPictureOptions&, const TPictureOptions&) = default;
-};
-
-/// One item as forEachItem() reports it. Only the fields of its kind are set.
-struct TRichItem {
-    TItemKind Kind = TItemKind::Text;
-    int Depth = 0;                    ///< table nesting depth (0 = main document)
-    int ParaStyle = 0;                ///< Paragraph, HorizontalLine
-    int TextStyle = 0;                ///< Text
-    std::string Text;                 ///< Text; Checkpoint name; ListMarker text ("5.", bullet)
-    std::string Tag;                  ///< Text, Picture
-    const TPicture* Picture = nullptr;///< Picture
-    TPictureOptions PictureOptions;   ///< Picture (Tag repeated there)
-    int ListStyle = 0, ListLevel = 0, ListStart = 0; ///< ListMarker
-    int ListNumber = 0;               ///< ListMarker: the item's number as counted (0 for bullets)
-    bool ListNumbered = false;        ///< ListMarker: numbered rather than bulleted
-    QColor RuleColor;                 ///< HorizontalLine
-    int RuleWidth = 1;                ///< HorizontalLine
-    int Rows = 0, Columns = 0;        ///< TableStart
-    TTableProps Table;                ///< TableStart
-    int Row = 0, Column = 0;          ///< CellStart, CellEnd
-    TCellProps Cell;                  ///< CellStart
+/// A picture as it is used in a document.
+struct TPictureUse {
+    const TPicture* Picture = nullptr;
+    TPictureOptions Options;
 };
 
 class TRichDocument {
@@ -178,11 +145,13 @@ public:
     void load(const TStringList& lines);
 
     // ---- Reading -----------------------------------------------------------------------
-    /// Calls `visit` for every item in document order, descending into table cells row by
-    /// row, cell by cell, at the table's place.
-    void forEachItem(const std::function<void(const TRichItem&)>& visit) const;
-    /// The pictures and hot pictures in the order of forEachItem().
-    std::vector<TRichItem> pictures() const;
+    /// Calls `sink` for every item in document order, descending into table cells row by
+    /// row, cell by cell, at the table's place (richsink.h). Changes nothing: runs pasted from
+    /// outside the layer are reported in the first style with their look (see
+    /// adoptPastedFormats()).
+    void walk(TRichSink& sink) const;
+    /// The pictures and hot pictures in document order.
+    std::vector<TPictureUse> pictures() const;
     /// The picture of a picture store id (see rpPictureId); a null picture when unknown.
     const TPicture& pictureById(int id) const;
 
@@ -216,7 +185,7 @@ public:
 
 private:
     friend class TDocumentBuilder;
-    friend class TItemSink;
+    friend class TBuildSink;
     friend class TBuildScope;
 public:
     struct Impl; ///< private data (richdocument_p.h)

@@ -1,11 +1,12 @@
 #pragma once
-// Internals of TRichDocument shared by its source files: the private data, the builder that
-// appends items at a cursor, the sink that replays an item stream into a document, and the
-// text form of table and cell properties.
+// Internals of TRichDocument shared by its source files (see docs/architecture.md): the
+// private data, the builder that appends items at a cursor, the scope of a build, and the
+// text form of table and cell properties kept on Qt's formats.
 
 #include "objecthandler.h"
 #include "richdocument.h"
 
+#include <QHash>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -24,6 +25,7 @@ struct TRichDocument::Impl {
     QTextDocument doc;
     TObjectHandler* handler;          ///< owned by doc
     std::vector<TPicture> pictures;   ///< picture store; rpPictureId indexes it
+    QHash<QByteArray, int> pictureIds; ///< store index by picture bytes: each picture once
     int buildDepth = 0;               ///< nesting of TBuildScope
     bool restoreLayout = false;       ///< a real layout was in use when building began
     bool swapping = false;
@@ -32,7 +34,16 @@ struct TRichDocument::Impl {
     void ensureLayout();
     bool hasRealLayout();
     void configure(QAbstractTextDocumentLayout* layout);
+    /// Puts the layout that lays out nothing in place (see TBuildScope).
+    void useNullLayout();
+    /// The store id of a picture with these bytes, adding it when new.
+    int addPicture(const TPicture& picture);
 };
+
+/// Block kind kept in rpItemKind of a block holding a horizontal line.
+inline constexpr int kHorizontalLineBlock = 1;
+
+inline bool isRule(const QTextBlockFormat& f) { return f.intProperty(rpItemKind) == kHorizontalLineBlock; }
 
 /// While a document is being built its layout is replaced by one that does nothing: Qt would
 /// otherwise lay the document out again after every insertion. A real layout in use before
@@ -78,28 +89,6 @@ private:
     QTextCursor m_cursor;
 };
 
-/// Replays an item stream (from forEachItem() or a parser) into a document, mapping styles.
-class TItemSink {
-public:
-    struct StyleMap {
-        std::function<int(int)> text = [](int i) { return i; };
-        std::function<int(int)> para = [](int i) { return i; };
-        std::function<int(int)> list = [](int i) { return i; };
-    };
-    TItemSink(TRichDocument& target, StyleMap map);
-    ~TItemSink();
-    void put(const TRichItem& item);
-    /// Checks that every table was closed; throws TRichTextError otherwise.
-    void finish();
-    int depth() const;
-
-private:
-    struct Frame;
-    TRichDocument& m_target;
-    StyleMap m_map;
-    std::vector<Frame> m_stack;
-};
-
 std::string tablePropsToString(const TTableProps& props);
 std::string cellPropsToString(const TCellProps& props);
 
@@ -108,6 +97,9 @@ std::string cellPropsToString(const TCellProps& props);
 namespace tess {
 TTableProps parseTableProps(const std::string& text);
 TCellProps parseCellProps(const std::string& text);
+Qt::Alignment qtAlignment(TAlignment alignment);
 /// Picture store URL of a picture id.
 QString pictureUrl(int id);
+/// The style a run pasted from outside the layer is reported in: the first with its look, else 0.
+int styleOfForeignRun(const TStyleSheet& styles, const QTextCharFormat& format);
 } // namespace tess

@@ -105,14 +105,14 @@ std::string hex(const QByteArray& bytes)
     return out;
 }
 
-class TRtfWriter {
+class TRtfWriter : public TRichSink {
 public:
     explicit TRtfWriter(const TRichDocument& doc) : m_doc(doc), m_styles(doc.styles()) {}
 
     TStringList write()
     {
         font(m_styles.textStyle(0).FontName, m_styles.textStyle(0).Charset); // the default font, \f0
-        m_doc.forEachItem([&](const TRichItem& item) { visit(item); });
+        m_doc.walk(*this);
         endParagraph();
         TStringList out;
         out.push_back("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0");
@@ -232,9 +232,8 @@ private:
         return codes;
     }
 
-    std::string picture(const TRichItem& item)
+    std::string pictureCodes(const TPicture& p, const TPictureOptions& options)
     {
-        const TPicture& p = *item.Picture;
         QByteArray data = p.bytes();
         std::string kind = "\\pngblip";
         if (p.format() == "jpeg") {
@@ -245,8 +244,8 @@ private:
             buffer.open(QIODevice::WriteOnly);
             p.image().save(&buffer, "PNG");
         }
-        const int w = item.PictureOptions.Width > 0 ? item.PictureOptions.Width : p.width();
-        const int h = item.PictureOptions.Height > 0 ? item.PictureOptions.Height : p.height();
+        const int w = options.Width > 0 ? options.Width : p.width();
+        const int h = options.Height > 0 ? options.Height : p.height();
         return "{\\pict" + kind + "\\picw" + std::to_string(p.width()) + "\\pich" + std::to_string(p.height())
             + "\\picwgoal" + std::to_string(w * kTwipsPerPixel) + "\\pichgoal" + std::to_string(h * kTwipsPerPixel)
             + " " + hex(data) + "}";
@@ -295,116 +294,123 @@ private:
         return t.cells[static_cast<std::size_t>(t.row)][static_cast<std::size_t>(t.column)];
     }
 
-    void visit(const TRichItem& item)
+    void pageBreak() override { m_pageBreak = true; }
+
+    void paragraph(int paraStyle) override
     {
-        switch (item.Kind) {
-        case TItemKind::PageBreak:
-            m_pageBreak = true;
-            break;
-        case TItemKind::Paragraph:
-            m_paraStyle = item.ParaStyle;
-            startParagraph(styleParaCodes(item.ParaStyle), std::exchange(m_pageBreak, false));
-            break;
-        case TItemKind::HorizontalLine: {
-            const int c = color(item.RuleColor.isValid() ? item.RuleColor : QColor(0, 0, 0));
-            startParagraph(paraCodes(item.ParaStyle) + "\\brdrb\\brdrs\\brdrw" + std::to_string(std::max(1, item.RuleWidth) * kTwipsPerPixel)
-                               + "\\brdrcf" + std::to_string(c),
-                           std::exchange(m_pageBreak, false));
-            break;
+        m_paraStyle = paraStyle;
+        startParagraph(styleParaCodes(paraStyle), std::exchange(m_pageBreak, false));
+    }
+
+    void horizontalLine(int paraStyle, const QColor& color, int width) override
+    {
+        const int c = this->color(color.isValid() ? color : QColor(0, 0, 0));
+        startParagraph(paraCodes(paraStyle) + "\\brdrb\\brdrs\\brdrw" + std::to_string(std::max(1, width) * kTwipsPerPixel)
+                           + "\\brdrcf" + std::to_string(c),
+                       std::exchange(m_pageBreak, false));
+    }
+
+    void listMarker(const TListMarker& item) override
+    {
+        const TListLevel* lv = nullptr;
+        if (item.ListStyle >= 0 && item.ListStyle < static_cast<int>(m_styles.ListStyles.size())) {
+            const auto& levels = m_styles.ListStyles[static_cast<std::size_t>(item.ListStyle)].Levels;
+            if (!levels.empty())
+                lv = &levels[static_cast<std::size_t>(std::clamp(item.Level, 0, int(levels.size()) - 1))];
         }
-        case TItemKind::ListMarker: {
-            const TListLevel* lv = nullptr;
-            if (item.ListStyle >= 0 && item.ListStyle < static_cast<int>(m_styles.ListStyles.size())) {
-                const auto& levels = m_styles.ListStyles[static_cast<std::size_t>(item.ListStyle)].Levels;
-                if (!levels.empty())
-                    lv = &levels[static_cast<std::size_t>(std::clamp(item.ListLevel, 0, int(levels.size()) - 1))];
-            }
-            // The marker is written as text before a tab, with a hanging indent.
-            const int left = lv ? lv->LeftIndent : 48;
-            const int marker = lv ? lv->MarkerIndent : 24;
-            std::string codes = m_para;
-            const std::size_t pard = codes.rfind("\\pard");
-            if (pard != std::string::npos) {
-                // Replace the paragraph's indents with the list's.
-                const bool intbl = codes.find("\\intbl", pard) != std::string::npos;
-                const std::string head = codes.substr(0, pard);
-                m_para = head + "\\pard" + (intbl ? "\\intbl" : "") + paraCodes(m_paraStyleOf(), left, marker - left)
-                    + "\\tx" + std::to_string(left * kTwipsPerPixel);
-            }
-            const std::string text = item.ListNumbered ? item.Text : std::string("\xE2\x80\xA2");
-            m_para += "\\plain \\f" + std::to_string(font(lv && item.ListNumbered ? lv->FontName : "Arial", kDefaultCharset))
-                + "\\fs" + std::to_string((lv ? lv->FontSize : 10) * 2) + " " + rtfText(text) + "\\tab ";
-            break;
+        // The marker is written as text before a tab, with a hanging indent.
+        const int left = lv ? lv->LeftIndent : 48;
+        const int marker = lv ? lv->MarkerIndent : 24;
+        std::string codes = m_para;
+        const std::size_t pard = codes.rfind("\\pard");
+        if (pard != std::string::npos) {
+            // Replace the paragraph's indents with the list's.
+            const bool intbl = codes.find("\\intbl", pard) != std::string::npos;
+            const std::string head = codes.substr(0, pard);
+            m_para = head + "\\pard" + (intbl ? "\\intbl" : "") + paraCodes(m_paraStyleOf(), left, marker - left)
+                + "\\tx" + std::to_string(left * kTwipsPerPixel);
         }
-        case TItemKind::Text: {
-            ensureParagraph();
-            const TTextStyle& s = m_styles.textStyle(item.TextStyle);
-            const bool link = s.Jump && !item.Tag.empty();
-            if (link) {
-                m_para += "{\\field{\\*\\fldinst HYPERLINK \"";
-                m_para += fieldTarget(item.Tag);
-                m_para += "\"}{\\fldrslt";
-            }
-            m_para += "\\plain ";
-            m_para += textCodes(item.TextStyle);
-            m_para += ' ';
-            appendRtfText(m_para, item.Text);
-            if (link)
-                m_para += "}}";
-            break;
+        const std::string text = item.Numbered ? std::string(item.Text) : std::string("\xE2\x80\xA2");
+        m_para += "\\plain \\f" + std::to_string(font(lv && item.Numbered ? lv->FontName : "Arial", kDefaultCharset))
+            + "\\fs" + std::to_string((lv ? lv->FontSize : 10) * 2) + " " + rtfText(text) + "\\tab ";
+    }
+
+    void text(int textStyle, std::string_view text, std::string_view tag) override
+    {
+        ensureParagraph();
+        const TTextStyle& s = m_styles.textStyle(textStyle);
+        const bool link = s.Jump && !tag.empty();
+        if (link) {
+            m_para += "{\\field{\\*\\fldinst HYPERLINK \"";
+            m_para += fieldTarget(std::string(tag));
+            m_para += "\"}{\\fldrslt";
         }
-        case TItemKind::Picture:
-            ensureParagraph();
-            if (!item.Tag.empty())
-                m_para += "{\\field{\\*\\fldinst HYPERLINK \"" + fieldTarget(item.Tag) + "\"}{\\fldrslt" + picture(item) + "}}";
-            else
-                m_para += picture(item);
-            break;
-        case TItemKind::Checkpoint:
-            ensureParagraph();
-            m_para += "{\\*\\bkmkstart " + rtfText(bookmarkName(item.Text)) + "}{\\*\\bkmkend "
-                + rtfText(bookmarkName(item.Text)) + "}";
-            break;
-        case TItemKind::TableStart: {
-            endParagraph();
-            if (inCell()) {
-                // A table inside a cell is written as the cell's paragraphs, row by row.
-                ++m_nested;
-                break;
-            }
-            Table t;
-            t.props = item.Table;
-            t.rows = item.Rows;
-            t.columns = item.Columns;
-            t.cells.assign(static_cast<std::size_t>(t.rows), std::vector<Cell>(static_cast<std::size_t>(t.columns)));
-            m_tables.push_back(std::move(t));
-            m_pageBreakBeforeTable = std::exchange(m_pageBreak, false);
-            break;
+        m_para += "\\plain ";
+        m_para += textCodes(textStyle);
+        m_para += ' ';
+        appendRtfText(m_para, text);
+        if (link)
+            m_para += "}}";
+    }
+
+    void picture(const TPicture& picture, const TPictureOptions& options) override
+    {
+        ensureParagraph();
+        if (!options.Tag.empty())
+            m_para += "{\\field{\\*\\fldinst HYPERLINK \"" + fieldTarget(options.Tag) + "\"}{\\fldrslt"
+                + pictureCodes(picture, options) + "}}";
+        else
+            m_para += pictureCodes(picture, options);
+    }
+
+    void checkpoint(std::string_view name) override
+    {
+        ensureParagraph();
+        const std::string bookmark = rtfText(bookmarkName(std::string(name)));
+        m_para += "{\\*\\bkmkstart " + bookmark + "}{\\*\\bkmkend " + bookmark + "}";
+    }
+
+    void beginTable(int rows, int columns, const TTableProps& props) override
+    {
+        endParagraph();
+        if (inCell()) {
+            // A table inside a cell is written as the cell's paragraphs, row by row.
+            ++m_nested;
+            return;
         }
-        case TItemKind::CellStart:
-            endParagraph();
-            if (m_nested == 0) {
-                Table& t = m_tables.back();
-                t.row = item.Row;
-                t.column = item.Column;
-                Cell& cell = currentCell();
-                cell.props = item.Cell;
-                cell.present = true;
-            }
-            break;
-        case TItemKind::CellEnd:
-            endParagraph();
-            break;
-        case TItemKind::TableEnd:
-            endParagraph();
-            if (m_nested > 0) {
-                --m_nested;
-                break;
-            }
-            writeTable(m_tables.back());
-            m_tables.pop_back();
-            break;
+        Table t;
+        t.props = props;
+        t.rows = rows;
+        t.columns = columns;
+        t.cells.assign(static_cast<std::size_t>(t.rows), std::vector<Cell>(static_cast<std::size_t>(t.columns)));
+        m_tables.push_back(std::move(t));
+        m_pageBreakBeforeTable = std::exchange(m_pageBreak, false);
+    }
+
+    void beginCell(int row, int column, const TCellProps& props) override
+    {
+        endParagraph();
+        if (m_nested == 0) {
+            Table& t = m_tables.back();
+            t.row = row;
+            t.column = column;
+            Cell& cell = currentCell();
+            cell.props = props;
+            cell.present = true;
         }
+    }
+
+    void endCell(int, int) override { endParagraph(); }
+
+    void endTable() override
+    {
+        endParagraph();
+        if (m_nested > 0) {
+            --m_nested;
+            return;
+        }
+        writeTable(m_tables.back());
+        m_tables.pop_back();
     }
 
     int m_paraStyleOf() const { return m_paraStyle; }

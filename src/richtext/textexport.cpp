@@ -51,42 +51,38 @@ bool isAscii(std::string_view text)
     return true;
 }
 
-class TTextWriter {
+class TTextWriter : public TRichSink {
 public:
     explicit TTextWriter(int width) : m_width(width) {}
 
-    void visit(const TRichItem& item)
+    void paragraph(int) override
     {
-        switch (item.Kind) {
-        case TItemKind::Paragraph:
-            flush();
-            m_open = true;
-            break;
-        case TItemKind::Text:
-            m_open = true;
-            append(item.Text);
-            break;
-        case TItemKind::ListMarker:
-            if (item.ListNumbered) {
-                append(item.Text);
-                append(" ");
-            } else {
-                append("* ");
-            }
-            break;
-        case TItemKind::HorizontalLine:
-            flush();
-            m_out.push_back(std::string(static_cast<std::size_t>(std::max(m_width, 1)), '-'));
-            break;
-        case TItemKind::CellStart:
-        case TItemKind::TableStart:
-        case TItemKind::TableEnd:
-            flush();
-            break;
-        default:
-            break; // pictures, checkpoints and page breaks have no text
+        flush();
+        m_open = true;
+    }
+    void text(int, std::string_view text, std::string_view) override
+    {
+        m_open = true;
+        append(text);
+    }
+    void listMarker(const TListMarker& marker) override
+    {
+        if (marker.Numbered) {
+            append(marker.Text);
+            append(" ");
+        } else {
+            append("* ");
         }
     }
+    void horizontalLine(int, const QColor&, int) override
+    {
+        flush();
+        m_out.push_back(std::string(static_cast<std::size_t>(std::max(m_width, 1)), '-'));
+    }
+    // Pictures, checkpoints and page breaks have no text.
+    void beginTable(int, int, const TTableProps&) override { flush(); }
+    void beginCell(int, int, const TCellProps&) override { flush(); }
+    void endTable() override { flush(); }
 
     TStringList finish()
     {
@@ -127,7 +123,7 @@ private:
 TStringList exportText(const TRichDocument& document, int lineWidth)
 {
     TTextWriter writer(lineWidth);
-    document.forEachItem([&](const TRichItem& item) { writer.visit(item); });
+    document.walk(writer);
     return writer.finish();
 }
 

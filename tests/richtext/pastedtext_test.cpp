@@ -36,7 +36,8 @@ TEST(PastedText, WalkingAddsNoStyles)
     pasteHtml(doc, "<i style=\"font-family: Courier New; font-size: 15pt\">pasted</i>");
     const std::size_t before = doc.styles().TextStyles.size();
     exportText(doc, 80);
-    doc.forEachItem([](const TRichItem&) {});
+    TRichSink nothing;
+    doc.walk(nothing);
     EXPECT_EQ(doc.styles().TextStyles.size(), before);
 
     EXPECT_EQ(doc.adoptPastedFormats(), 1);
@@ -56,12 +57,16 @@ TEST(PastedText, TransparentBackgroundIsNoBackground)
     for (const TTextStyle& s : loaded.styles().TextStyles)
         EXPECT_FALSE(s.BackColor.isValid() && s.BackColor.alpha() == 255 && s.BackColor.rgb() == qRgb(0, 0, 0))
             << s.Name << " has a black background";
-    loaded.forEachItem([&](const TRichItem& item) {
-        if (item.Kind == TItemKind::Text) {
-            const QColor back = loaded.styles().textStyle(item.TextStyle).BackColor;
+    struct Runs : TRichSink {
+        const TStyleSheet* styles = nullptr;
+        void text(int textStyle, std::string_view, std::string_view) override
+        {
+            const QColor back = styles->textStyle(textStyle).BackColor;
             EXPECT_TRUE(!back.isValid() || back.alpha() == 0) << back.name(QColor::HexArgb).toStdString();
         }
-    });
+    } runs;
+    runs.styles = &loaded.styles();
+    loaded.walk(runs);
 }
 
 TEST(PastedText, ColoursKeepTheirAlpha)
@@ -73,6 +78,7 @@ TEST(PastedText, ColoursKeepTheirAlpha)
     TRichDocument doc(sheet);
     doc.addText("half red", 1, 0);
     const TStringList saved = doc.save();
+    EXPECT_EQ(saved.front(), "TessRichText 2"); // alpha came with version 2
     TRichDocument loaded;
     loaded.load(saved);
     EXPECT_EQ(loaded.styles().TextStyles[1].BackColor, QColor(255, 0, 0, 128));

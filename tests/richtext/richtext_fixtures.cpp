@@ -99,7 +99,8 @@ TStringList itemLines(const TStringList& saved)
     for (std::size_t i = 1; i + 1 < saved.size(); ++i) {
         const std::string& l = saved[i];
         if (l.rfind("textstyle", 0) == 0 || l.rfind("parastyle", 0) == 0 || l.rfind("liststyle", 0) == 0
-            || l.rfind("listlevel", 0) == 0 || l.rfind("background", 0) == 0 || l.rfind("direction", 0) == 0)
+            || l.rfind("listlevel", 0) == 0 || l.rfind("background", 0) == 0 || l.rfind("direction", 0) == 0
+            || l.rfind("image ", 0) == 0)
             continue;
         out.push_back(l);
     }

@@ -208,7 +208,7 @@ TEST(RtfExport, PictureOrderMatchesTheDocument)
     doc.addTable(table);
     doc.addPicture(test::makePicture("png", 5, 5), {}, 0);
     std::vector<int> fromDocument;
-    for (const TRichItem& p : doc.pictures())
+    for (const TPictureUse& p : doc.pictures())
         fromDocument.push_back(p.Picture->width());
     std::vector<int> fromRtf;
     const std::string all = joined(exportRtf(doc));

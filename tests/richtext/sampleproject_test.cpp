@@ -33,11 +33,14 @@ TEST(SampleProject, OpensAndEveryDocumentLoads)
         }
         TRichDocument body;
         body.load(t.BodyRvf);
-        int linkItems = 0;
-        body.forEachItem([&](const TRichItem& item) {
-            if (item.Tag == "link")
-                ++linkItems;
-        });
+        // Link items are the runs and hot pictures tagged "link".
+        struct LinkCounter : TRichSink {
+            int count = 0;
+            void text(int, std::string_view, std::string_view tag) override { count += tag == "link"; }
+            void picture(const TPicture&, const TPictureOptions& o) override { count += o.Tag == "link"; }
+        } links;
+        body.walk(links);
+        const int linkItems = links.count;
         EXPECT_EQ(linkItems, static_cast<int>(t.Links.size())) << t.Title;
         for (const std::string& link : t.Links)
             EXPECT_NE(tree.findTopic(std::stoi(link)), nullptr) << link;

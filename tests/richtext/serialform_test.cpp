@@ -178,6 +178,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"merged", {"TessRichText 1", kStyle0, kPara0, "table rows=1 cols=2", "cell 0 0 colspan=2", "cell 0 1", "endtable", "end"}, "under a merged cell", 6},
         BadInput{"marker", {"TessRichText 1", kStyle0, kPara0, "para 0", "marker list=0", "end"}, "list style 0 does not exist", 5},
         BadInput{"after end", {"TessRichText 1", "end", "para 0"}, "after \"end\"", 3},
+        BadInput{"newer2", {"TessRichText 3", "end"}, "newer version of the program (format 3, this program reads up to 2)", 1},
+        BadInput{"cell twice", {"TessRichText 1", kStyle0, kPara0, "table rows=1 cols=2", "cell 0 0", "para 0", "text 0 \"first\"", "cell 0 0", "para 0", "text 0 \"second\"", "endtable", "end"}, "cell 0 0 is given twice", 8},
+        BadInput{"cell order", {"TessRichText 1", kStyle0, kPara0, "table rows=2 cols=2", "cell 1 0", "cell 0 1", "endtable", "end"}, "cell 0 1 is out of order", 6},
+        BadInput{"image missing", {"TessRichText 2", kStyle0, kPara0, "para 0", "picture image=0", "end"}, "picture 0 is not in the picture table", 5},
+        BadInput{"image and data", {"TessRichText 2", kStyle0, kPara0, "image 0 format=gif data=R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==", "para 0", "picture image=0 format=gif data=R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==", "end"}, "not both", 6},
+        BadInput{"image order", {"TessRichText 2", kStyle0, kPara0, "image 1 format=gif data=R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==", "end"}, "picture 1 out of order", 4},
+        BadInput{"image after content", {"TessRichText 2", kStyle0, kPara0, "para 0", "image 0 format=gif data=R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==", "end"}, "after the content", 5},
         BadInput{"linebreak", {"TessRichText 1", kStyle0, kPara0, "para 0\ntext 0 \"x\"", "end"}, "line break", 4}),
     [](const testing::TestParamInfo<BadInput>& info) {
         std::string n = info.param.name;
@@ -259,6 +266,77 @@ TEST(SerialForm, DocumentWithoutStylesStillLoads)
     ASSERT_NO_THROW(loaded.load(saved));
     EXPECT_EQ(test::itemLines(loaded.save()),
               (TStringList{"para 0", "text 0 \"no styles at all\"", "para 0", "text 0 \"item\""}));
+}
+
+} // namespace
+} // namespace tess
+
+namespace tess {
+namespace {
+
+// A picture used several times is stored once, in the picture table; a picture used once stays
+// in its line, and a document that needs nothing newer keeps version 1.
+TEST(SerialForm, PictureUsedSeveralTimesIsStoredOnce)
+{
+    const TPicture logo = test::makePicture("png", 12, 9, QColor(10, 200, 30));
+    const TPicture once = test::makePicture("gif", 5, 5);
+    TRichDocument doc(topicStyleSheet());
+    doc.addPicture(logo, {"logo.png", {}, 0, 0, 0}, 0);
+    doc.addPicture(once, {}, 0);
+    doc.addPicture(logo, {"logo.png", "link", 24, 18, 0}, 0);
+    TRichTable table(doc, 1, 1);
+    table.content(0, 0).addPicture(logo, {}, 0);
+    doc.addTable(table);
+
+    const TStringList saved = doc.save();
+    EXPECT_EQ(saved.front(), "TessRichText 2");
+    const std::string data = logo.bytes().toBase64().toStdString();
+    int images = 0, uses = 0, copies = 0;
+    for (const std::string& line : saved) {
+        images += line.rfind("image ", 0) == 0;
+        uses += line.find(" image=0") != std::string::npos;
+        copies += line.find(data) != std::string::npos;
+    }
+    EXPECT_EQ(images, 1);
+    EXPECT_EQ(uses, 3);
+    EXPECT_EQ(copies, 1);
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "picture name=\"logo.png\" tag=\"link\" width=24 height=18 image=0"),
+              saved.end());
+
+    TRichDocument loaded;
+    loaded.load(saved);
+    EXPECT_EQ(test::firstDifference(loaded.save(), saved), "");
+    const auto pictures = loaded.pictures();
+    ASSERT_EQ(pictures.size(), 4u);
+    EXPECT_EQ(pictures[0].Picture, pictures[2].Picture); // one picture in memory too
+    EXPECT_EQ(pictures[0].Picture, pictures[3].Picture);
+    EXPECT_EQ(pictures[0].Picture->bytes(), logo.bytes());
+    EXPECT_EQ(pictures[2].Options, (TPictureOptions{"logo.png", "link", 24, 18, 0}));
+
+    // Without the repeated uses nothing needs the table, and the document stays version 1.
+    TRichDocument single(topicStyleSheet());
+    single.addPicture(logo, {}, 0);
+    single.addPicture(once, {}, 0);
+    const TStringList singleSaved = single.save();
+    EXPECT_EQ(singleSaved.front(), "TessRichText 1");
+    for (const std::string& line : singleSaved)
+        EXPECT_NE(line.rfind("image ", 0), 0u) << line;
+}
+
+// A document of the first version that repeats a picture's data in every use still loads.
+TEST(SerialForm, OlderDocumentWithRepeatedPictureDataLoads)
+{
+    const std::string data = test::makePicture("png", 6, 4).bytes().toBase64().toStdString();
+    const TStringList old = {"TessRichText 1", kStyle0, kPara0, "para 0",
+                             "picture name=\"a.png\" format=png data=" + data, "para 0",
+                             "picture name=\"a.png\" format=png data=" + data, "end"};
+    TRichDocument doc;
+    ASSERT_NO_THROW(doc.load(old));
+    const auto pictures = doc.pictures();
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].Picture, pictures[1].Picture);
+    EXPECT_EQ(test::itemLines(doc.save()), (TStringList{"para 0", "picture name=\"a.png\" image=0", "para 0",
+                                                        "picture name=\"a.png\" image=0"}));
 }
 
 } // namespace
