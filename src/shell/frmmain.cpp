@@ -14,6 +14,7 @@
 #include "model/projectfile.h"
 #include "preferences.h"
 #include "properties/frmproperties.h"
+#include "linkpages.h"
 #include "shellicons.h"
 #include "frmspell.h"
 #include "spellengine.h"
@@ -528,6 +529,7 @@ void TfrmMain::createChildWindows()
     m_properties = std::make_unique<TfrmProperties>(this);
     program().KeptFields = m_properties.get();
     m_links = std::make_unique<TfrmLinks>(this);
+    m_links->setPageLister(&compiledHelpPages);
     connectEditorCommands(*this, [this] { return focusedEditor(); });
     connect(action(QStringLiteral("SpellCheck")), &QAction::triggered, this, &TfrmMain::spellCheck);
     connect(action(QStringLiteral("ShowKeywords")), &QAction::triggered, this, [this] {
