@@ -192,19 +192,18 @@ private:
             throw TRichTextError(std::string(what) + " after the content", line);
     }
 
-    int numbered(TFields& f, const char* what, std::size_t next, const char* name)
+    /// Checks that a style line has the next number of its kind.
+    static void expectNumber(const TFields& f, std::size_t next, const char* name)
     {
         const int index = f.positionalInt(0, "style number", 0, 1 << 20);
         if (index != static_cast<int>(next))
             throw TRichTextError(std::string(name) + " " + std::to_string(index) + " out of order", f.line());
-        (void)what;
-        return index;
     }
 
     void textStyle(TFields& f)
     {
         headerLine("text style", f.line());
-        numbered(f, "style number", m_header.styles.TextStyles.size(), "text style");
+        expectNumber(f, m_header.styles.TextStyles.size(), "text style");
         const TTextStyle def;
         TTextStyle s;
         s.Name = f.positionalText(1, "style name");
@@ -230,7 +229,7 @@ private:
     void paraStyle(TFields& f)
     {
         headerLine("paragraph style", f.line());
-        numbered(f, "style number", m_header.styles.ParaStyles.size(), "paragraph style");
+        expectNumber(f, m_header.styles.ParaStyles.size(), "paragraph style");
         TParaStyle s;
         s.Name = f.positionalText(1, "style name");
         f.expectPositional(2);

@@ -48,17 +48,34 @@ tess::TTopic& addTopic(const char* title, int id, int window = tess::twMain)
     return program().Tree.append(nullptr, t)->topic();
 }
 
+/// A text run of a document as walking reports it.
+struct Run {
+    int TextStyle;
+    std::string Tag, Text;
+};
+
+std::vector<Run> textRuns(const tess::TRichDocument& doc)
+{
+    struct Collector : tess::TRichSink {
+        std::vector<Run> runs;
+        void text(int textStyle, std::string_view text, std::string_view tag) override
+        {
+            runs.push_back({textStyle, std::string(tag), std::string(text)});
+        }
+    } collector;
+    doc.walk(collector);
+    return std::move(collector.runs);
+}
+
 /// The runs of a document as "style:tag:text" after a save and a load.
 QStringList runsOf(const tess::TStringList& lines)
 {
     tess::TRichDocument doc;
     doc.load(lines);
     QStringList runs;
-    doc.forEachItem([&](const tess::TRichItem& item) {
-        if (item.Kind == tess::TItemKind::Text)
-            runs << QStringLiteral("%1:%2:%3").arg(item.TextStyle).arg(QString::fromStdString(item.Tag),
-                                                                     QString::fromStdString(item.Text));
-    });
+    for (const Run& item : textRuns(doc))
+        runs << QStringLiteral("%1:%2:%3").arg(item.TextStyle).arg(QString::fromStdString(item.Tag),
+                                                                 QString::fromStdString(item.Text));
     return runs;
 }
 
@@ -467,14 +484,12 @@ private Q_SLOTS:
         reread.load(body->richDocument().save());
         QStringList tagged;
         bool boldManual = false;
-        reread.forEachItem([&](const tess::TRichItem& item) {
-            if (item.Kind != tess::TItemKind::Text)
-                return;
+        for (const Run& item : textRuns(reread)) {
             if (!item.Tag.empty())
                 tagged << QString::fromStdString(item.Tag + "|" + item.Text);
             if (item.Text == "manual" && reread.styles().textStyle(item.TextStyle).Bold)
                 boldManual = true;
-        });
+        }
         QCOMPARE(tagged, QStringList({"https://example.org/doc|the ", "https://example.org/doc|manual"}));
         QVERIFY(boldManual);
     }
@@ -493,11 +508,9 @@ private Q_SLOTS:
         body->paste();
         QCOMPARE(body->toPlainText(), QStringLiteral("See Target and Other here.Other"));
         int italic = 0;
-        body->richDocument().forEachItem([&](const tess::TRichItem& item) {
-            if (item.Kind == tess::TItemKind::Text && item.Text == "Other"
-                && body->richDocument().styles().textStyle(item.TextStyle).Italic)
+        for (const Run& item : textRuns(body->richDocument()))
+            if (item.Text == "Other" && body->richDocument().styles().textStyle(item.TextStyle).Italic)
                 ++italic;
-        });
         QCOMPARE(italic, 2);
     }
 };
