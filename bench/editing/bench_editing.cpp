@@ -38,13 +38,14 @@ public:
     bool askYesNo(QWidget*, const QString&) override { return false; }
 };
 
-/// About 45 lines of text a page at the editor's 9 points.
+/// About 50 lines of 9-point text a page (a page is about 1,000 pixels high at 96 pixels per
+/// inch), at the 800-pixel width the benchmark gives the window.
 tess::TStringList bigBody(int pages)
 {
     tess::TRichDocument doc(tess::editorStyleSheet());
     for (int page = 0; page < pages; ++page) {
         doc.addText("Section " + std::to_string(page + 1), 1, 0);
-        for (int p = 0; p < 6; ++p) {
+        for (int p = 0; p < 18; ++p) {
             doc.addText("This paragraph explains one step of the work in plain words, with enough text to wrap "
                         "over several lines of the editor so that layout has something to do. See ", 0, 0);
             doc.addText("Target " + std::to_string(page % 10), 4, -1, "link");
@@ -115,7 +116,7 @@ int main(int argc, char* argv[])
         open.push_back(timer.nsecsElapsed() / 1e6);
         if (run == 0) {
             const int lines = window->bodyEditor()->document()->lineCount();
-            std::printf("body: %d lines laid out, %.0f pixels high (%.0f pages of 1000 pixels)\n", lines,
+            std::printf("body: %d lines laid out, %.0f pixels high (%.0f pages of 1,000 pixels)\n", lines,
                         window->bodyEditor()->document()->size().height(),
                         window->bodyEditor()->document()->size().height() / 1000.0);
         }

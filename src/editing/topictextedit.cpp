@@ -53,7 +53,11 @@ void TTopicTextEdit::loadLines(const tess::TStringList& lines)
     QTextDocument* doc = m_doc->textDocument();
     doc->setUndoRedoEnabled(false);
     try {
-        m_doc->load(lines);
+        // A topic that never had a document (an older or imported project) starts empty.
+        if (lines.empty())
+            m_doc->clear();
+        else
+            m_doc->load(lines);
     } catch (...) {
         doc->setUndoRedoEnabled(true);
         doc->setModified(false);
