@@ -1,6 +1,7 @@
 // The topic editor window driven as an author does: keywords, links, protection of link text,
 // the status bar, closing with and without saving, pasting from other programs.
 
+#include "editing/editcommands.h"
 #include "editing/frmlinks.h"
 #include "editing/frmtopic.h"
 #include "editing/linkentries.h"
@@ -21,6 +22,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QImage>
 #include <QTextBlock>
 #include <QToolButton>
 
@@ -391,6 +393,190 @@ private Q_SLOTS:
         body->setTextCursor(c);
         QCOMPARE(m_hooks->Status[2], QString());
         QCOMPARE(m_hooks->Status[4], QString());
+    }
+
+    void popupLinksAreDrawnDotted()
+    {
+        m_topic->BodyRvf = documentOf(QStringLiteral("Target and Plain"));
+        TfrmTopic* w = openTopic(*m_topic);
+        w->resize(500, 300);
+        TTopicTextEdit* body = w->bodyEditor();
+        select(body, QStringLiteral("Target"));
+        chooseTopicInDialog(QStringLiteral("Target"));
+        w->setLink(body);
+        select(body, QStringLiteral("Plain"));
+        chooseTopicInDialog(QStringLiteral("Plain"));
+        w->setLink(body);
+        QTextCursor c = body->textCursor();
+        c.clearSelection();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        const QImage shot = body->viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("TESS_TEST_SCREENSHOTS"))
+            shot.save(qEnvironmentVariable("TESS_TEST_SCREENSHOTS") + QStringLiteral("/topic-links.png"));
+
+        // Under each link, on the lowest row of its line, count the green pixels: the popup
+        // link's dotted line leaves gaps, the topic link's underline does not.
+        auto underline = [&](const QString& text) {
+            const int at = static_cast<int>(body->toPlainText().indexOf(text));
+            QTextCursor from = body->textCursor();
+            from.setPosition(at);
+            QTextCursor to = from;
+            to.setPosition(at + static_cast<int>(text.size()));
+            const QRect a = body->cursorRect(from);
+            const QRect b = body->cursorRect(to);
+            int best = 0;
+            int gaps = 0;
+            for (int y = a.top(); y <= a.bottom() + 2; ++y) {
+                int green = 0;
+                int breaks = 0;
+                bool last = false;
+                for (int x = a.left() + 2; x < b.left() - 2; ++x) {
+                    const QColor p = shot.pixelColor(x, y);
+                    const bool on = p.green() > 90 && p.red() < 80 && p.blue() < 80;
+                    green += on;
+                    breaks += last && !on;
+                    last = on;
+                }
+                if (green > best) {
+                    best = green;
+                    gaps = breaks;
+                }
+            }
+            return std::pair{best, gaps};
+        };
+        const auto [popupGreen, popupGaps] = underline(QStringLiteral("Target"));
+        const auto [topicGreen, topicGaps] = underline(QStringLiteral("Plain"));
+        QVERIFY2(popupGreen > 5 && popupGaps > 3, qPrintable(QStringLiteral("%1 %2").arg(popupGreen).arg(popupGaps)));
+        QVERIFY2(topicGreen > 10 && topicGaps == 0, qPrintable(QStringLiteral("%1 %2").arg(topicGreen).arg(topicGaps)));
+    }
+
+    void newTopicWithTablePictureAndLinksReopensIdentical()
+    {
+        m_topic->BodyRvf.clear();
+        m_topic->HeaderRvf.clear();
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        QTest::keyClicks(body, QStringLiteral("Bold words and a link to Plain here."));
+        QTest::keyClick(body, Qt::Key_Return);
+        select(body, QStringLiteral("Bold"));
+        toggleLook(body, TLookToggle::Bold);
+        select(body, QStringLiteral("Plain"));
+        chooseTopicInDialog(QStringLiteral("Plain"));
+        w->setLink(body);
+        QTextCursor c = body->textCursor();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        insertTable(body, 2, 2);
+        c = body->textCursor();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        QImage picture(24, 16, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString file = m_state.filePath(QStringLiteral("p.png"));
+        QVERIFY(picture.save(file));
+        QString error;
+        QVERIFY2(insertPictureFile(body, file, &error), qPrintable(error));
+        QTest::keyClicks(w->headerEditor(), QStringLiteral("Heading"));
+        w->close();
+
+        QVERIFY(!m_topic->BodyRvf.empty());
+        QCOMPARE(m_topic->Links, tess::TStringList({"3;Plain"}));
+        const tess::TStringList saved = m_topic->BodyRvf;
+        int tables = 0, pictures = 0, links = 0, bold = 0;
+        tess::TRichDocument reread;
+        reread.load(saved);
+        struct Counter : tess::TRichSink {
+            int tables = 0, pictures = 0;
+            void beginTable(int, int, const tess::TTableProps&) override { ++tables; }
+            void picture(const tess::TPicture&, const tess::TPictureOptions&) override { ++pictures; }
+        } counter;
+        reread.walk(counter);
+        tables = counter.tables;
+        pictures = counter.pictures;
+        for (const Run& item : textRuns(reread)) {
+            links += item.Tag == "link";
+            bold += item.Text == "Bold" && reread.styles().textStyle(item.TextStyle).Bold;
+        }
+        QCOMPARE(tables, 1);
+        QCOMPARE(pictures, 1);
+        QCOMPARE(links, 1);
+        QCOMPARE(bold, 1);
+
+        // Open again, close after a change that is undone: the same lines, byte for byte.
+        w = openTopic(*m_topic);
+        QVERIFY(w->bodyEditor()->richDocument().save() == saved);
+        c = w->bodyEditor()->textCursor();
+        c.movePosition(QTextCursor::End);
+        w->bodyEditor()->setTextCursor(c);
+        QTest::keyClicks(w->bodyEditor(), QStringLiteral("x"));
+        QTest::keyClick(w->bodyEditor(), Qt::Key_Backspace);
+        m_hooks->Answer = true;
+        w->close();
+        QVERIFY(m_topic->BodyRvf == saved);
+    }
+
+    void commandsSurviveSaveAndLoad()
+    {
+        m_topic->BodyRvf = documentOf(QStringLiteral("First line"));
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        QTextCursor c = body->textCursor();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        QTest::keyClick(body, Qt::Key_Return);
+        QTest::keyClicks(body, QStringLiteral("Second line"));
+        toggleList(body, true);
+        QTest::keyClick(body, Qt::Key_Return);
+        QTest::keyClicks(body, QStringLiteral("Third line"));
+        toggleList(body, true);
+        select(body, QStringLiteral("First"));
+        setAlignment(body, tess::TAlignment::Right);
+        changeIndent(body, 24);
+        QVERIFY(setHyperlink(body, QStringLiteral("https://example.org/")));
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        insertHorizontalLine(body);
+
+        tess::TRichDocument reread;
+        reread.load(body->richDocument().save());
+        QStringList markers;
+        QString tagged;
+        int rules = 0;
+        tess::TParaStyle first;
+        struct Items : tess::TRichSink {
+            QStringList markers;
+            QString tagged;
+            int rules = 0;
+            int firstStyle = -1;
+            void listMarker(const tess::TListMarker& m) override { markers << QString::fromUtf8(m.Text.data(), qsizetype(m.Text.size())); }
+            void text(int, std::string_view text, std::string_view tag) override
+            {
+                if (!tag.empty())
+                    tagged = QString::fromStdString(std::string(tag) + "|" + std::string(text));
+            }
+            void horizontalLine(int, const QColor&, int) override { ++rules; }
+            void paragraph(int paraStyle) override
+            {
+                if (firstStyle < 0)
+                    firstStyle = paraStyle;
+            }
+        } items;
+        reread.walk(items);
+        markers = items.markers;
+        tagged = items.tagged;
+        rules = items.rules;
+        if (items.firstStyle >= 0)
+            first = reread.styles().paraStyle(items.firstStyle);
+        QCOMPARE(markers, QStringList({"1.", "2."}));
+        QCOMPARE(tagged, QStringLiteral("https://example.org/|First"));
+        QCOMPARE(rules, 1);
+        QVERIFY(first.Alignment == tess::TAlignment::Right);
+        QCOMPARE(first.LeftIndent, 24);
+
+        // The editor's own hyperlink never takes over link text, nor the tag "link".
+        select(body, QStringLiteral("line"));
+        QVERIFY(!setHyperlink(body, QStringLiteral("link")));
     }
 
     void linkInformationTable_data()
