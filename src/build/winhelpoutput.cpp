@@ -49,6 +49,28 @@ void replaceFirst(std::string& text, const std::string& what, const std::string&
         text.replace(at, what.size(), with);
 }
 
+/// Project text (UTF-8) as RTF text: "\\", "{" and "}" escaped, characters beyond ASCII as
+/// \uN? escapes, so a title or keyword cannot end a footnote group early.
+std::string rtfEscape(const std::string& text)
+{
+    std::string out;
+    const QString wide = QString::fromStdString(text);
+    for (const QChar c : wide) {
+        const ushort u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += char(u);
+        } else if (u < 0x20) {
+            out += ' ';
+        } else if (u < 0x80) {
+            out += char(u);
+        } else {
+            out += "\\u" + std::to_string(static_cast<short>(u)) + "?";
+        }
+    }
+    return out;
+}
+
 /// The text of an RTF run as the reader sees it: \'hh and \uN? escapes resolved.
 std::string rtfUnescape(const std::string& text)
 {
@@ -247,9 +269,9 @@ void TWinHelp::processMarkers(TStringList& lines, const std::vector<TTreeNode*>&
         if (m_winHelpMode) {
             std::string keywords = "k{\\footnote ";
             for (const std::string& k : t.Keywords)
-                keywords += k + ";";
+                keywords += rtfEscape(k) + ";";
             keywords += "}";
-            TStringList notes = {"${\\footnote " + t.Title + "}", "#{\\footnote IDH_" + std::to_string(t.HelpId) + "}"};
+            TStringList notes = {"${\\footnote " + rtfEscape(t.Title) + "}", "#{\\footnote IDH_" + std::to_string(t.HelpId) + "}"};
             if (t.Window == twMain)
                 notes.push_back("+{\\footnote 0}");
             if (t.Window != twPopup)

@@ -152,3 +152,16 @@ TEST(RtfDocument, PagesAfterEveryTopicAndEmptyImageFolder)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(p.path("img/1.bmp"))));
     EXPECT_TRUE(QFileInfo(QString::fromStdString(p.path("img"))).isDir());
 }
+
+TEST(WinHelpOutput, FootnoteTextsAreEscaped)
+{
+    TTestProject p;
+    TTreeNode* t = p.topic(nullptr, "Braces {x} \\ caf\xC3\xA9", 1);
+    t->topic().Keywords = {"a}b"};
+    TBuildProject project = p.build();
+    TBuildLib lib;
+    lib.prepareBuild(p.Properties);
+    const TStringList rtf = TWinHelp(project, lib, true).rtfLines();
+    EXPECT_GE(findLine(rtf, "${\\footnote Braces \\{x\\} \\\\ caf\\u233?}"), 0);
+    EXPECT_GE(findLine(rtf, "k{\\footnote a\\}b;}"), 0);
+}

@@ -4,6 +4,8 @@
 #include "recordingprompt.h"
 
 #include "shell/frmbuild.h"
+#include "shell/helphook.h"
+#include "shell/helpviewer.h"
 #include "shell/linklabel.h"
 
 #include "model/program.h"
@@ -16,6 +18,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace tess;
@@ -134,6 +137,20 @@ private Q_SLOTS:
         QVERIFY(opened.isEmpty());
         QVERIFY(last.open(QIODevice::ReadOnly));
         QCOMPARE(last.readAll(), QByteArray("last good"));  // a failed build keeps the last output
+    }
+
+    void ownManualOpensInTheHelpViewer()
+    {
+        // resources/tessarin.chm is built from resources/tessarin.tpj by our own compiled
+        // help output (tools/manual/build-manual.sh).
+        THelpHook hook(dataFolder() + QStringLiteral("/tessarin.chm"));
+        QVERIFY(hook.help(THelpHook::ShowContext, 0));
+        QVERIFY(hook.viewer()->contentsTree()->topLevelItemCount() >= 5);
+        for (int context : {5, 8, 15}) {
+            QVERIFY(hook.help(THelpHook::ShowContext, context));
+            QCOMPARE(hook.viewer()->currentPage(), THelpHook::contextPage(context));
+        }
+        hook.closeAll();
     }
 };
 
