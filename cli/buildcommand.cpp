@@ -71,7 +71,9 @@ int runBuild(TArgs& args)
     const std::string project = QFileInfo(QString::fromStdString(args.positionals(1).front())).absoluteFilePath().toStdString();
     std::vector<TOutputKind> kinds;
     if (format == "all") {
-        kinds = {TOutputKind::Text, TOutputKind::Html, TOutputKind::Chm, TOutputKind::WinHelp, TOutputKind::Rtf,
+        // The compiled help before the web site: both write the folder "htm", and the web site is
+        // the one a reader opens from there.
+        kinds = {TOutputKind::Text, TOutputKind::Chm, TOutputKind::Html, TOutputKind::WinHelp, TOutputKind::Rtf,
                  TOutputKind::Word};
     } else if (const auto kind = outputFromName(format); kind && *kind != TOutputKind::Pdf) {
         kinds = {*kind};

@@ -70,6 +70,8 @@ private Q_SLOTS:
         QVERIFY(withTools.outputLink(TOutputKind::Chm)->isEnabled());
         QVERIFY(withTools.helpWorkshopMissing()->isHidden());
         QVERIFY(withTools.officeMissing()->isHidden());
+        if (!qEnvironmentVariableIsEmpty("TESS_SCREENSHOTS"))
+            dialog.grab().save(qEnvironmentVariable("TESS_SCREENSHOTS") + QStringLiteral("/build-dialog.png"));
     }
 
     void captionsFollowTheLanguage()
