@@ -223,7 +223,7 @@ TStringList TWinHelp::rtfLines()
 
 void TWinHelp::replacePictures(TStringList& lines)
 {
-    const std::vector<TRichItem> pictures = m_lib.rvedoc.pictures();
+    const std::vector<TPictureUse> pictures = m_lib.rvedoc.pictures();
     int number = 0;
     for (std::string& line : lines) {
         for (auto at = line.find("{\\pict"); at != std::string::npos; at = line.find("{\\pict", at)) {
@@ -237,10 +237,10 @@ void TWinHelp::replacePictures(TStringList& lines)
             at += with.size();
             if (number > static_cast<int>(pictures.size()) || !pictures[static_cast<std::size_t>(number - 1)].Picture)
                 continue;
-            const TRichItem& item = pictures[static_cast<std::size_t>(number - 1)];
+            const TPictureUse& item = pictures[static_cast<std::size_t>(number - 1)];
             const QImage& source = item.Picture->image();
-            const QSize size(item.PictureOptions.Width > 0 ? item.PictureOptions.Width : source.width(),
-                             item.PictureOptions.Height > 0 ? item.PictureOptions.Height : source.height());
+            const QSize size(item.Options.Width > 0 ? item.Options.Width : source.width(),
+                             item.Options.Height > 0 ? item.Options.Height : source.height());
             QImage bitmap(size, QImage::Format_RGB32);
             bitmap.fill(Qt::white);
             {
