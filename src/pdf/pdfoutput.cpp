@@ -167,8 +167,12 @@ void TPdf::setFont(const char* family, int pointSize, bool bold, bool italic)
 
 void TPdf::text(int x, int y, const std::string& utf8)
 {
+    // Text takes the font's colour (black), whatever pen the lines are drawn with.
     QPainter* painter = m_pdf.Canvas();
+    const QPen pen = painter->pen();
+    painter->setPen(Qt::black);
     painter->drawText(QPointF(x, y + painter->fontMetrics().ascent()), qs(utf8));
+    painter->setPen(pen);
 }
 
 int TPdf::textWidth(const std::string& utf8) const
