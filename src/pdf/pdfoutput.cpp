@@ -190,14 +190,14 @@ int TPdf::textHeight(const std::string& utf8) const
 
 std::unique_ptr<TRichReport> TPdf::paginate(const TTopic& topic) const
 {
-    TRichDocument body;
-    body.setCharset(m_charset);
+    auto body = std::make_unique<TRichDocument>();
+    body->setCharset(m_charset);
     try {
-        body.appendDocument(topic.BodyRvf);
+        body->appendDocument(topic.BodyRvf);
     } catch (const TRichTextError& e) {
         throw std::runtime_error("Topic \"" + topic.Title + "\": " + e.what());
     }
-    auto report = std::make_unique<TRichReport>(body);
+    auto report = std::make_unique<TRichReport>(std::move(body));
     report->format(m_contentWidth, m_contentHeight);
     return report;
 }
