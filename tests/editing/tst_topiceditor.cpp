@@ -544,6 +544,46 @@ private Q_SLOTS:
         QVERIFY(!setHyperlink(body, QStringLiteral("link")));
     }
 
+    void tableCommandsSurviveSaveAndLoad()
+    {
+        m_topic->BodyRvf = documentOf(QStringLiteral("Table:"));
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        QTextCursor c = body->textCursor();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        insertTable(body, 2, 2);
+        // Into the first cell.
+        c = body->textCursor();
+        c.setPosition(static_cast<int>(QStringLiteral("Table:").size()) + 1);
+        while (!c.currentTable() && !c.atEnd())
+            c.movePosition(QTextCursor::NextCharacter);
+        QVERIFY(c.currentTable());
+        body->setTextCursor(c);
+        QTest::keyClicks(body, QStringLiteral("A1"));
+        tableCommand(body, QStringLiteral("InsertRowBelow"));
+        tableCommand(body, QStringLiteral("InsertColRight"));
+        cellBorder(body, QStringLiteral("None"));
+
+        tess::TRichDocument reread;
+        reread.load(body->richDocument().save());
+        int rows = 0, columns = 0, borders = -1;
+        QStringList cells;
+        reread.forEachItem([&](const tess::TRichItem& item) {
+            if (item.Kind == tess::TItemKind::TableStart) {
+                rows = item.Rows;
+                columns = item.Columns;
+                borders = item.Table.CellBorderWidth;
+            }
+            if (item.Kind == tess::TItemKind::Text && item.Depth > 0)
+                cells << QString::fromStdString(item.Text);
+        });
+        QCOMPARE(rows, 3);
+        QCOMPARE(columns, 3);
+        QCOMPARE(borders, 0);
+        QCOMPARE(cells, QStringList({"A1"}));
+    }
+
     void linkInformationTable_data()
     {
         QTest::addColumn<QString>("tag");
