@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QClipboard>
 #include <QImage>
 #include <QTextBlock>
 #include <QToolButton>
@@ -582,6 +583,35 @@ private Q_SLOTS:
         QCOMPARE(columns, 3);
         QCOMPARE(borders, 0);
         QCOMPARE(cells, QStringList({"A1"}));
+    }
+
+    void copiedPictureIsPastedWhole()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        QImage picture(10, 6, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString file = m_state.filePath(QStringLiteral("red.png"));
+        QVERIFY(picture.save(file));
+        QTextCursor c = body->textCursor();
+        c.setPosition(3);
+        body->setTextCursor(c);
+        QVERIFY(insertPictureFile(body, file));
+        c.setPosition(2);
+        c.setPosition(5, QTextCursor::KeepAnchor);
+        body->setTextCursor(c);
+        body->copy();
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(kRichTextMimeType)));
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        body->paste();
+        QCOMPARE(body->toPlainText().size(), QStringLiteral("See Target and Other here.").size() + 4);
+        tess::TRichDocument reread;
+        reread.load(body->richDocument().save());
+        const std::vector<tess::TRichItem> pictures = reread.pictures();
+        QCOMPARE(pictures.size(), std::size_t(2));
+        QVERIFY(pictures[1].Picture && !pictures[1].Picture->isNull());
+        QVERIFY(*pictures[0].Picture == *pictures[1].Picture);
     }
 
     void linkInformationTable_data()
