@@ -1232,6 +1232,7 @@ void TfrmMain::firstShow()
     m_recent = prefs.RecentFiles;
     m_taskPaneFlag = prefs.ShowTaskPane;
     action(QStringLiteral("AutoSave"))->setChecked(prefs.AutoSave);
+    p.EmbedPdfFonts = prefs.EmbedPdfFonts;
     p.InterfaceLanguage = toStd(prefs.InterfaceLanguage);
     p.LastEditorBounds = prefs.TopicWin;
     if (!m_recent.isEmpty())
@@ -1274,6 +1275,7 @@ void TfrmMain::writePreferencesAtExit()
     prefs.Contents = m_contentsWindow ? m_contentsWindow->geometry() : QRect();
     prefs.ShowTaskPane = m_taskPaneFlag;
     prefs.AutoSave = autoSave();
+    prefs.EmbedPdfFonts = program().EmbedPdfFonts;
     prefs.InterfaceLanguage = fromStd(program().InterfaceLanguage);
     prefs.TopicWin = program().LastEditorBounds;
     writePreferences(m_options.PreferencesFile, prefs);
