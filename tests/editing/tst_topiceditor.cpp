@@ -603,17 +603,26 @@ private Q_SLOTS:
 
         tess::TRichDocument reread;
         reread.load(body->richDocument().save());
-        int rows = 0, columns = 0, borders = -1;
-        QStringList cells;
-        reread.forEachItem([&](const tess::TRichItem& item) {
-            if (item.Kind == tess::TItemKind::TableStart) {
-                rows = item.Rows;
-                columns = item.Columns;
-                borders = item.Table.CellBorderWidth;
+        struct Table : tess::TRichSink {
+            int rows = 0, columns = 0, borders = -1, depth = 0;
+            QStringList cells;
+            void beginTable(int r, int c, const tess::TTableProps& props) override
+            {
+                rows = r;
+                columns = c;
+                borders = props.CellBorderWidth;
             }
-            if (item.Kind == tess::TItemKind::Text && item.Depth > 0)
-                cells << QString::fromStdString(item.Text);
-        });
+            void beginCell(int, int, const tess::TCellProps&) override { ++depth; }
+            void endCell(int, int) override { --depth; }
+            void text(int, std::string_view text, std::string_view) override
+            {
+                if (depth > 0)
+                    cells << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            }
+        } table;
+        reread.walk(table);
+        const int rows = table.rows, columns = table.columns, borders = table.borders;
+        const QStringList cells = table.cells;
         QCOMPARE(rows, 3);
         QCOMPARE(columns, 3);
         QCOMPARE(borders, 0);
@@ -643,7 +652,7 @@ private Q_SLOTS:
         QCOMPARE(body->toPlainText().size(), QStringLiteral("See Target and Other here.").size() + 4);
         tess::TRichDocument reread;
         reread.load(body->richDocument().save());
-        const std::vector<tess::TRichItem> pictures = reread.pictures();
+        const std::vector<tess::TPictureUse> pictures = reread.pictures();
         QCOMPARE(pictures.size(), std::size_t(2));
         QVERIFY(pictures[1].Picture && !pictures[1].Picture->isNull());
         QVERIFY(*pictures[0].Picture == *pictures[1].Picture);
