@@ -4,6 +4,7 @@
 // never include the main window's header.
 
 #include "model/tproperties.h"
+#include "windowstate.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -63,6 +64,8 @@ public:
     virtual QString openCommandCaption() = 0;
     /// Shows the program's own help at the given context number.
     virtual void showHelp(int context) = 0;
+    /// The window state of the run (font boxes, last editor bounds), owned by the main window.
+    virtual tess::TWindowState& windowState() = 0;
 };
 
 /// Child windows of the frame carry a tag: a topic editor its TopicId (> 0), the contents

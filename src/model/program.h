@@ -1,6 +1,8 @@
 #pragma once
 // The program-wide values: the one open project (contents tree and settings) and the few
 // values that live beside it for the whole run. This is the only global state of the program.
+// State of the windows (the font boxes, the last editor bounds) lives in the window layer
+// (editing/windowstate.h).
 
 #include "contentstree.h"
 #include "tproperties.h"
@@ -12,14 +14,6 @@ namespace tess {
 inline constexpr const char* kUntitledProject = "untitled.tpj";
 inline constexpr const char* kDefaultInterfaceLanguage = "English (US)";
 
-/// Place and size of the topic editor that was closed last; a Width of 0 means "none".
-struct TEditorBounds {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-};
-
 class TProgram {
 public:
     TContentsTree Tree;
@@ -29,8 +23,6 @@ public:
     bool ProjectModified = false;
     std::string InterfaceLanguage = kDefaultInterfaceLanguage;
     std::string HtmlHelpWorkshopDir;  ///< folder of the HTML Help compiler, empty when none
-    bool FontComboUpdating = false;
-    TEditorBounds LastEditorBounds;
 
     /// Where New takes the kept fields from; without one they keep their current values.
     /// Not owned.

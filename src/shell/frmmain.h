@@ -7,6 +7,7 @@
 #include "commandstates.h"
 #include "editing/mainwindowhooks.h"
 #include "languages.h"
+#include "model/projectsession.h"
 #include "opentopics.h"
 
 #include <QHash>
@@ -48,7 +49,7 @@ inline constexpr const char* kHelpContextProperty = "tessHelpContext";
 /// The help context of a widget: the first context found on it or its parents; 0 for none.
 int helpContextOf(const QWidget* widget);
 
-class TfrmMain : public QMainWindow, public TMainWindowHooks {
+class TfrmMain : public QMainWindow, public TMainWindowHooks, private TSessionWindows {
     Q_OBJECT
 public:
     static constexpr const char* kBaseCaption = "Tessarin";
@@ -75,12 +76,15 @@ public:
     void openRecentFromPane(int index);
     /// The task pane's "Sample Project".
     void openSampleProject();
-    /// "Save changes to <name>" when the project has unsaved changes; Yes saves.
-    void askToSave();
+    /// "Save changes to <name>" when the project has unsaved changes; Yes saves. False when
+    /// the command that asked must stop (Cancel, or the save did not happen).
+    bool askToSave();
     /// Closes the current project and opens `path`; false when nothing was loaded.
     bool openProject(const QString& path);
     /// Closes every child window that may close, releases the project and resets the state.
     void closeProject();
+    /// Open, save, close and the recent list, without windows.
+    TProjectSession& session() { return m_session; }
 
     // --- other commands -------------------------------------------------------------------
 
@@ -118,6 +122,7 @@ public:
     TWindowPreviewColours previewWindowColours() override;
     QString openCommandCaption() override;
     void showHelp(int context) override;
+    TWindowState& windowState() override { return m_windowState; }
 
     // --- access for the program and tests -------------------------------------------------
 
@@ -141,7 +146,7 @@ public:
     QMdiSubWindow* contentsWindow() const { return m_contentsWindow; }
     TfrmProperties* propertiesDialog() const { return m_properties.get(); }
     THelpHook& helpHook() const { return *m_help; }
-    const QStringList& recentFiles() const { return m_recent; }
+    QStringList recentFiles() const;
     const TOpenTopicSlots& openTopicSlots() const { return m_slots; }
     /// The states last computed from the command states table.
     const TCommandStates& commandStates() const { return m_states; }
@@ -174,6 +179,15 @@ private:
     void updateRecentMenus();
     void updateSlotActions();
     void writePreferencesAtExit();
+
+    // --- TSessionWindows --------------------------------------------------------------------
+
+    void closeProjectWindows() override;
+    void beginTreeReset() override;
+    void endTreeReset() override;
+    void projectOpened() override;
+    void nameChanged() override;
+    void sessionChanged() override;
     void chooseFontFace();
     void chooseFontSize();
     int editorCount() const;
@@ -200,7 +214,8 @@ private:
     QList<QLabel*> m_panels;
     QAction* m_recentSeparator = nullptr;
 
-    QStringList m_recent;
+    TProjectSession m_session;
+    TWindowState m_windowState;
     TOpenTopicSlots m_slots;
     TCommandStates m_states;
     bool m_taskPaneFlag = true;

@@ -60,12 +60,21 @@ public:
     TWindowPreviewColours previewWindowColours() override { return Preview; }
     QString openCommandCaption() override { return OpenCaption; }
     void showHelp(int context) override { HelpRequests.push_back(context); }
+    tess::TWindowState& windowState() override { return State; }
+    tess::TWindowState State;
 };
 
 class TRecordingMessenger : public TMessenger {
 public:
     QStringList Messages;
+    QStringList Questions;
+    bool Answer = true;  ///< the answer to every Yes/No question
     void showMessage(QWidget*, const QString& text) override { Messages << text; }
+    bool askYesNo(QWidget*, const QString& text) override
+    {
+        Questions << text;
+        return Answer;
+    }
 };
 
 /// Runs `answer` on the next modal dialog once it is shown and active (call before the
