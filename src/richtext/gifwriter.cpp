@@ -3,7 +3,8 @@
 #include "richdocument.h"
 #include "richtexterror.h"
 
-#include <QFile>
+#include "model/atomicfile.h"
+
 #include <QImage>
 
 #include <gif_lib.h>
@@ -200,9 +201,11 @@ QByteArray encodeGif(const QImage& source)
 void writeGif(const QImage& image, const std::string& path)
 {
     const QByteArray bytes = encodeGif(image);
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        throw TRichTextError("Cannot write the picture file \"" + path + "\": " + file.errorString().toStdString());
+    // Replaced in one step: a failed build keeps the picture of the last good one.
+    const TAtomicWriteResult written =
+        writeFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!written)
+        throw TRichTextError("Cannot write the picture file \"" + path + "\": " + written.message);
 }
 
 std::string THtmlPictureSaver::operator()(const TRichItem& picture)

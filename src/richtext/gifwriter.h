@@ -15,8 +15,9 @@ struct TRichItem;
 
 /// The image as GIF file bytes; throws TRichTextError when giflib fails.
 QByteArray encodeGif(const QImage& image);
-/// Writes the image as a GIF file (mode as any new file of the user); throws TRichTextError
-/// with the path when the file cannot be written.
+/// Writes the image as a GIF file (mode as any new file of the user), replacing an existing
+/// file in one step: when writing fails the old file stays. Throws TRichTextError with the
+/// path when the file cannot be written.
 void writeGif(const QImage& image, const std::string& path);
 
 /// The HTML picture hook of the build editors: numbers pictures 1.gif, 2.gif, ... with a

@@ -487,11 +487,10 @@ int validIndex(int index, std::size_t count)
     return index >= 0 && static_cast<std::size_t>(index) < count ? index : 0;
 }
 
-/// The style of a run that came from outside the layer (pasted into an editor): the text
-/// style with its look, added to the sheet when there is none yet.
-int styleOfForeignRun(const TRichDocument& doc, const QTextCharFormat& cf)
+/// The text style a run that came from outside the layer (pasted into an editor) looks like.
+TTextStyle lookOfForeignRun(const TStyleSheet& styles, const QTextCharFormat& cf)
 {
-    TTextStyle look = doc.styles().textStyle(0);
+    TTextStyle look = styles.textStyle(0);
     const QStringList families = cf.fontFamilies().toStringList();
     if (!families.isEmpty())
         look.FontName = families.front().toStdString();
@@ -504,15 +503,19 @@ int styleOfForeignRun(const TRichDocument& doc, const QTextCharFormat& cf)
     look.Overline = cf.fontOverline();
     if (cf.foreground().style() != Qt::NoBrush)
         look.Color = cf.foreground().color();
-    look.BackColor = cf.background().style() != Qt::NoBrush ? cf.background().color() : QColor();
+    // A background nobody can see (pasted "transparent") is no background.
+    const bool background = cf.background().style() != Qt::NoBrush && cf.background().color().alpha() > 0;
+    look.BackColor = background ? cf.background().color() : QColor();
     look.Jump = cf.isAnchor() && !cf.anchorHref().isEmpty();
     look.Protection = rvpNone;
-    const int found = doc.styles().findTextStyle(look);
-    if (found >= 0)
-        return found;
-    look.Name = look.Jump ? "Link" : "Pasted text";
-    doc.sharedStyles()->TextStyles.push_back(look);
-    return static_cast<int>(doc.styles().TextStyles.size()) - 1;
+    return look;
+}
+
+/// The style of a foreign run as walking reports it: the first style with its look, else 0.
+/// adoptPastedFormats() gives such runs styles of their own.
+int styleOfForeignRun(const TStyleSheet& styles, const QTextCharFormat& cf)
+{
+    return std::max(styles.findTextStyle(lookOfForeignRun(styles, cf)), 0);
 }
 
 class TWalker {
@@ -682,7 +685,7 @@ private:
             if (!f.object) {
                 f.textStyle = cf.hasProperty(rpTextStyle)
                     ? validIndex(cf.intProperty(rpTextStyle), m_doc.styles().TextStyles.size())
-                    : styleOfForeignRun(m_doc, cf);
+                    : styleOfForeignRun(m_doc.styles(), cf);
                 f.tag = TRichDocument::tagOf(cf);
             }
         }
@@ -782,6 +785,41 @@ void TRichDocument::forEachItem(const std::function<void(const TRichItem&)>& vis
 {
     TWalker walker(*this, d->handler, visit);
     walker.walkFrame(d->doc.rootFrame()->begin(), 0);
+}
+
+int TRichDocument::adoptPastedFormats()
+{
+    const std::size_t before = m_styles->TextStyles.size();
+    QTextCursor cursor(&d->doc);
+    for (QTextBlock block = d->doc.begin(); block.isValid(); block = block.next()) {
+        std::vector<std::pair<int, int>> foreign; // position and length of runs without a style
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat cf = f.charFormat();
+            if (cf.objectType() == QTextFormat::NoObject && !cf.hasProperty(rpTextStyle))
+                foreign.emplace_back(f.position(), f.length());
+        }
+        for (const auto& [position, length] : foreign) {
+            cursor.setPosition(position);
+            cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+            const QTextCharFormat cf = cursor.charFormat();
+            TTextStyle look = lookOfForeignRun(*m_styles, cf);
+            int style = m_styles->findTextStyle(look);
+            if (style < 0) {
+                look.Name = look.Jump ? "Link" : "Pasted text";
+                m_styles->TextStyles.push_back(look);
+                style = static_cast<int>(m_styles->TextStyles.size()) - 1;
+            }
+            // Only the layer's own properties are added: the run keeps the look it came with.
+            QTextCharFormat mark;
+            mark.setProperty(rpTextStyle, style);
+            const std::string tag = tagOf(cf);
+            if (!tag.empty())
+                mark.setProperty(rpTag, QString::fromStdString(tag));
+            cursor.mergeCharFormat(mark);
+        }
+    }
+    return static_cast<int>(m_styles->TextStyles.size() - before);
 }
 
 std::vector<TRichItem> TRichDocument::pictures() const

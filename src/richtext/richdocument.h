@@ -162,9 +162,16 @@ public:
     /// The same with a serialised document; throws TRichTextError when it cannot be read.
     void appendDocument(const TStringList& lines);
 
+    /// Brings the formats of runs that came from outside the layer (text pasted into an
+    /// editor) into the style sheet: each such run gets the first text style with its look,
+    /// added to the sheet when there is none. Returns the number of styles added. Walking
+    /// never does this: it reports such a run in the first style with its look, or style 0.
+    int adoptPastedFormats();
+
     // ---- Serialised form (docs/richtext-format.md) -------------------------------------
-    /// The document as lines of text: versioned first line, style sheet, items.
-    TStringList save() const;
+    /// The document as lines of text: versioned first line, style sheet, items. Calls
+    /// adoptPastedFormats() first, so that every run's style is in the sheet written.
+    TStringList save();
     /// Replaces content, style sheet and background with those of `lines`. Throws
     /// TRichTextError (with the line number) when the lines are not a document; the document
     /// is then empty with its previous style sheet.

@@ -15,7 +15,10 @@ namespace tess {
 namespace {
 
 constexpr const char* kMagic = "TessRichText";
-constexpr int kVersion = 1;
+/// The highest version this reader reads; the writer writes the lowest a document needs.
+constexpr int kVersion = 2;
+/// Version 2 added colours with an alpha channel (#RRGGBBAA).
+constexpr int kAlphaVersion = 2;
 constexpr int kMaxTableCells = 100000;
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -69,8 +72,11 @@ std::string quoted(std::string_view text)
 
 std::string colorText(const QColor& c)
 {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.red(), c.green(), c.blue());
+    char buf[12];
+    if (c.alpha() == 255)
+        std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.red(), c.green(), c.blue());
+    else
+        std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", c.red(), c.green(), c.blue(), c.alpha());
     return buf;
 }
 
@@ -129,14 +135,25 @@ public:
     }
     LineWriter& field(const char* key, int v) { return field(key, std::to_string(v)); }
     LineWriter& fieldText(const char* key, std::string_view v) { return field(key, quoted(v)); }
-    LineWriter& color(const char* key, const QColor& c) { if (c.isValid()) field(key, colorText(c)); return *this; }
+    LineWriter& color(const char* key, const QColor& c)
+    {
+        if (c.isValid()) {
+            field(key, colorText(c));
+            if (c.alpha() != 255)
+                m_version = std::max(m_version, kAlphaVersion);
+        }
+        return *this;
+    }
     LineWriter& nonZero(const char* key, int v) { if (v != 0) field(key, v); return *this; }
     LineWriter& flag(const char* name, bool on) { if (on) raw(name); return *this; }
     std::string str() && { return std::move(m_line); }
     const std::string& str() const& { return m_line; }
+    /// The lowest format version that can read the line.
+    int version() const { return m_version; }
 
 private:
     std::string m_line;
+    int m_version = 1;
 };
 
 void writeTableProps(LineWriter& w, const TTableProps& p)
@@ -347,11 +364,14 @@ public:
         if (!it)
             return {};
         const std::string& v = it->value;
-        unsigned rgb = 0;
-        if (v.size() != 7 || v[0] != '#'
-            || std::from_chars(v.data() + 1, v.data() + 7, rgb, 16).ptr != v.data() + 7)
+        unsigned value = 0;
+        const char* end = v.data() + v.size();
+        if ((v.size() != 7 && v.size() != 9) || v[0] != '#' || v[1] == '+' || v[1] == '-'
+            || std::from_chars(v.data() + 1, end, value, 16).ptr != end)
             throw TRichTextError(std::string("bad colour in \"") + key + "\": " + v, m_lineNo);
-        return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        if (v.size() == 7)
+            return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+        return QColor((value >> 24) & 0xFF, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
     }
     TLength length(const char* key)
     {
@@ -866,10 +886,16 @@ TCellProps parseCellProps(const std::string& text)
 
 // ---- save / load -------------------------------------------------------------------------------
 
-TStringList TRichDocument::save() const
+TStringList TRichDocument::save()
 {
+    adoptPastedFormats();
     TStringList out;
-    out.push_back(std::string(kMagic) + " " + std::to_string(kVersion));
+    out.emplace_back(); // the first line, once the version is known
+    int version = 1;
+    auto put = [&](LineWriter& w) {
+        version = std::max(version, w.version());
+        out.push_back(std::move(w).str());
+    };
     // Items refer to style 0 at least: a sheet without one gets a default one when saved.
     TStyleSheet completed;
     const bool incomplete = m_styles->TextStyles.empty() || m_styles->ParaStyles.empty();
@@ -891,7 +917,7 @@ TStringList TRichDocument::save() const
         w.field("charset", s.Charset);
         if (s.Protection)
             w.field("protect", protectionText(s.Protection));
-        out.push_back(std::move(w).str());
+        put(w);
     }
     for (std::size_t i = 0; i < sheet.ParaStyles.size(); ++i) {
         const TParaStyle& s = sheet.ParaStyles[i];
@@ -899,11 +925,13 @@ TStringList TRichDocument::save() const
         w.num(static_cast<int>(i)).text(s.Name).field("align", alignName(s.Alignment));
         w.nonZero("left", s.LeftIndent).nonZero("right", s.RightIndent).nonZero("first", s.FirstIndent);
         w.nonZero("before", s.SpaceBefore).nonZero("after", s.SpaceAfter).color("back", s.Background);
-        out.push_back(std::move(w).str());
+        put(w);
     }
     for (std::size_t i = 0; i < sheet.ListStyles.size(); ++i) {
         const TListStyle& s = sheet.ListStyles[i];
-        out.push_back(std::move(LineWriter("liststyle").num(static_cast<int>(i)).text(s.Name)).str());
+        LineWriter list("liststyle");
+        list.num(static_cast<int>(i)).text(s.Name);
+        put(list);
         for (std::size_t l = 0; l < s.Levels.size(); ++l) {
             const TListLevel& lv = s.Levels[l];
             LineWriter w("listlevel");
@@ -914,7 +942,7 @@ TStringList TRichDocument::save() const
                 w.fieldText("bullet", lv.BulletText);
             if (!lv.Format.empty())
                 w.fieldText("format", lv.Format);
-            out.push_back(std::move(w).str());
+            put(w);
         }
     }
     if (m_background.isValid() || !m_backgroundPicture.isNull()) {
@@ -923,7 +951,7 @@ TStringList TRichDocument::save() const
         if (!m_backgroundPicture.isNull())
             w.field("format", m_backgroundPicture.format())
                 .field("data", m_backgroundPicture.bytes().toBase64().toStdString());
-        out.push_back(std::move(w).str());
+        put(w);
     }
     if (m_rightToLeft)
         out.push_back("direction rtl");
@@ -942,7 +970,7 @@ TStringList TRichDocument::save() const
             if (!it.Tag.empty())
                 w.fieldText("tag", it.Tag);
             w.text(it.Text);
-            out.push_back(std::move(w).str());
+            put(w);
             break;
         }
         case TItemKind::Picture: {
@@ -955,16 +983,18 @@ TStringList TRichDocument::save() const
             w.nonZero("width", o.Width).nonZero("height", o.Height).nonZero("spacing", o.Spacing);
             const QByteArray data = it.Picture->bytes().toBase64();
             w.field("format", it.Picture->format()).field("data", std::string(data.constData(), static_cast<std::size_t>(data.size())));
-            out.push_back(std::move(w).str());
+            put(w);
             break;
         }
-        case TItemKind::Checkpoint:
-            out.push_back(std::move(LineWriter("checkpoint").text(it.Text)).str());
+        case TItemKind::Checkpoint: {
+            LineWriter w("checkpoint");
+            put(w.text(it.Text));
             break;
+        }
         case TItemKind::ListMarker: {
             LineWriter w("marker");
             w.field("list", it.ListStyle).field("level", it.ListLevel).nonZero("start", it.ListStart);
-            out.push_back(std::move(w).str());
+            put(w);
             break;
         }
         case TItemKind::HorizontalLine: {
@@ -972,21 +1002,21 @@ TStringList TRichDocument::save() const
             w.num(it.ParaStyle).color("color", it.RuleColor);
             if (it.RuleWidth != 1)
                 w.field("width", it.RuleWidth);
-            out.push_back(std::move(w).str());
+            put(w);
             break;
         }
         case TItemKind::TableStart: {
             LineWriter w("table");
             w.field("rows", it.Rows).field("cols", it.Columns);
             writeTableProps(w, it.Table);
-            out.push_back(std::move(w).str());
+            put(w);
             break;
         }
         case TItemKind::CellStart: {
             LineWriter w("cell");
             w.num(it.Row).num(it.Column);
             writeCellProps(w, it.Cell);
-            out.push_back(std::move(w).str());
+            put(w);
             break;
         }
         case TItemKind::CellEnd:
@@ -997,6 +1027,7 @@ TStringList TRichDocument::save() const
         }
     });
     out.push_back("end");
+    out.front() = std::string(kMagic) + " " + std::to_string(version);
     return out;
 }
 

@@ -1,6 +1,8 @@
 #include "helpviewer.h"
 
-#include "chmfile.h"
+#include "import/chmfile.h"
+#include "import/htmlencoding.h"
+#include "import/sitemap.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -111,23 +113,30 @@ bool THelpViewer::openFile(const QString& path)
 
 void THelpViewer::fillContents()
 {
-    m_tree->clear();
     const QString hhc = m_file->contentsFile();
     std::optional<QByteArray> data = hhc.isEmpty() ? std::nullopt : m_file->read(hhc);
-    if (!data)
-        return;
-    addEntries(nullptr, parseSitemap(QString::fromLatin1(*data)));
-    m_tree->expandAll();
+    setContents(data ? readSitemap(decodeHtmlBytes(*data)) : std::vector<TSitemapEntry>());
 }
 
-void THelpViewer::addEntries(QTreeWidgetItem* parent, const std::vector<TSitemapEntry>& entries)
+void THelpViewer::setContents(const std::vector<TSitemapEntry>& entries)
 {
+    m_tree->clear();
+    // The open items by level, built as a stack: an entry becomes the child of the nearest
+    // entry before it that stands at a lower level. Levels are bounded, so is the tree.
+    std::vector<std::pair<QTreeWidgetItem*, int>> open;
     for (const TSitemapEntry& entry : entries) {
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+        while (!open.empty() && open.back().second >= entry.Level)
+            open.pop_back();
+        auto* item = open.empty() ? new QTreeWidgetItem(m_tree)
+                                  : new QTreeWidgetItem(open.back().first);
         item->setText(0, entry.Name);
-        item->setData(0, kPageRole, entry.Local);
-        addEntries(item, entry.Children);
+        const TLocalTarget target = localTarget(entry.Local);
+        if (!target.Path.isEmpty())
+            item->setData(0, kPageRole, target.Anchor.isEmpty() ? target.Path
+                                                                : target.Path + u'#' + target.Anchor);
+        open.emplace_back(item, entry.Level);
     }
+    m_tree->expandAll();
 }
 
 bool THelpViewer::showPage(const QString& objectPath)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -47,12 +48,14 @@ public:
     /// The page shown, as an object path; empty when none.
     QString currentPage() const;
 
+    /// Fills the contents tree with a contents file's entries, nested by their levels.
+    void setContents(const std::vector<TSitemapEntry>& entries);
+
     TChmBrowser* browser() const { return m_browser; }
     QTreeWidget* contentsTree() const { return m_tree; }
 
 private:
     void fillContents();
-    void addEntries(QTreeWidgetItem* parent, const std::vector<TSitemapEntry>& entries);
     void followLink(const QUrl& url);
     void selectContentsEntry();
 

@@ -161,3 +161,44 @@ TEST(GifWriter, TransparencyAndUnwritableFile)
 
 } // namespace
 } // namespace tess
+
+#include <sys/resource.h>
+#include <csignal>
+#include <fstream>
+
+namespace tess {
+namespace {
+
+// A GIF that cannot be written completely (here: the file size limit) leaves the file that was
+// there before as it was.
+TEST(GifWriter, FailedWriteKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/1.gif";
+    QImage small(2, 2, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    writeGif(small, path);
+    const QByteArray before = encodeGif(small);
+
+    QImage big(400, 400, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 13) & 0xFF, ((x ^ y) * 5) & 0xFF));
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    EXPECT_THROW(writeGif(big, path), TRichTextError);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"1.gif"}); // no leftovers
+}
+
+} // namespace
+} // namespace tess

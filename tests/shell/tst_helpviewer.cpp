@@ -1,6 +1,6 @@
 // The program's help: a compiled help file made here with chmcmd, shown by the built-in viewer.
 
-#include "shell/chmfile.h"
+#include "import/sitemap.h"
 #include "shell/helphook.h"
 #include "shell/helpviewer.h"
 
@@ -36,13 +36,12 @@ class TestHelpViewer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void readsSystemDataAndObjects();
     void contextPageIsShown();
     void contextZeroShowsDefaultTopic();
     void linksStayInsideTheFile();
     void contentsTreeKeepsNesting();
     void quitAndMissingFile();
-    void sitemapParser();
+    void deepContentsAreBounded();
 
 private:
     QTemporaryDir m_dir;
@@ -84,26 +83,6 @@ void TestHelpViewer::initTestCase()
     QVERIFY(chmcmd.waitForFinished(30000));
     m_chm = root + "/tessarin.chm";
     QVERIFY2(QFileInfo(m_chm).size() > 0, chmcmd.readAll().constData());
-}
-
-void TestHelpViewer::readsSystemDataAndObjects()
-{
-    std::unique_ptr<TChmFile> file = TChmFile::open(m_chm);
-    QVERIFY(file);
-    QCOMPARE(file->defaultTopic(), QStringLiteral("/htm/welcome.htm"));
-    QCOMPARE(file->contentsFile(), QStringLiteral("/help.hhc"));
-    QCOMPARE(file->title(), QStringLiteral("Tessarin Help"));
-    QVERIFY(file->contains(QStringLiteral("htm\\8.htm")));
-    const std::optional<QByteArray> data = file->read(QStringLiteral("/htm/8.htm"));
-    QVERIFY(data);
-    QVERIFY(data->contains("Importing."));
-    QVERIFY(!file->read(QStringLiteral("/htm/99.htm")));
-
-    // Not a compiled help file.
-    const QString bogus = m_dir.filePath(QStringLiteral("bogus.chm"));
-    writeText(bogus, "this is not a compiled help file");
-    QVERIFY(!TChmFile::open(bogus));
-    QVERIFY(!TChmFile::open(m_dir.filePath(QStringLiteral("missing.chm"))));
 }
 
 void TestHelpViewer::contextPageIsShown()
@@ -170,23 +149,35 @@ void TestHelpViewer::quitAndMissingFile()
     QVERIFY(!missing.help(THelpHook::ShowContext, 5));
 }
 
-void TestHelpViewer::sitemapParser()
+void TestHelpViewer::deepContentsAreBounded()
 {
     // Upper-case tags, unquoted values, backslashes, a list that opens before any entry.
-    const QString html = QStringLiteral(
+    THelpViewer viewer;
+    viewer.setContents(readSitemap(QStringLiteral(
         "<UL><UL><LI><OBJECT type=text/sitemap><PARAM NAME=Name VALUE='A'>"
         "<PARAM name=\"Local\" value=\"htm\\a.htm\"></OBJECT></UL>"
         "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"B\"></OBJECT>"
-        "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"B1\">"
-        "<param name=\"Local\" value=\"/b1.htm\"></OBJECT></UL></UL>");
-    const std::vector<TSitemapEntry> entries = parseSitemap(html);
-    QCOMPARE(entries.size(), std::size_t(2));
-    QCOMPARE(entries[0].Name, QStringLiteral("A"));
-    QCOMPARE(entries[0].Local, QStringLiteral("htm/a.htm"));
-    QCOMPARE(entries[1].Name, QStringLiteral("B"));
-    QCOMPARE(entries[1].Children.size(), std::size_t(1));
-    QCOMPARE(entries[1].Children[0].Local, QStringLiteral("b1.htm"));
-    QVERIFY(parseSitemap(QStringLiteral("</ul></ul><object>")).empty());
+        "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Local\" value=\"/b1.htm\">"
+        "<param name=\"Name\" value=\"B1\"></OBJECT></UL></UL>")));
+    QTreeWidget* tree = viewer.contentsTree();
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(tree->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("htm/a.htm"));
+    QCOMPARE(tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("B1"));
+    QCOMPARE(tree->topLevelItem(1)->child(0)->data(0, Qt::UserRole).toString(), QStringLiteral("b1.htm"));
+
+    // A hostile contents file nests 100,000 lists. The tree stops growing deeper at the
+    // bound, and building and freeing it does not overflow the stack.
+    QString deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += QStringLiteral("<ul><li><object><param name=Name value=e></object>");
+    viewer.setContents(readSitemap(deep));
+    int depth = 0;
+    for (QTreeWidgetItem* item = tree->topLevelItem(0); item && item->childCount() > 0;
+         item = item->child(0))
+        ++depth;
+    QCOMPARE(depth, kMaxSitemapLevel);
+    viewer.setContents({});
+    QCOMPARE(tree->topLevelItemCount(), 0);
 }
 
 QTEST_MAIN(TestHelpViewer)

@@ -1,6 +1,6 @@
 #pragma once
 // Read access to a compiled HTML Help file: its pages and pictures by name, its default topic
-// and its contents (sitemap) tree.
+// and the name of its contents (sitemap) file. chmlib does the reading.
 
 #include <QByteArray>
 #include <QString>
@@ -12,16 +12,6 @@
 struct chmFile;
 
 namespace tess {
-
-/// One entry of a contents (sitemap) file.
-struct TSitemapEntry {
-    QString Name;
-    QString Local;  ///< page path inside the help file, "/" separated, without leading "/"
-    std::vector<TSitemapEntry> Children;
-};
-
-/// Parses the entries of a contents (.hhc) file, keeping the nesting of its lists.
-std::vector<TSitemapEntry> parseSitemap(const QString& html);
 
 class TChmFile {
 public:
@@ -35,6 +25,10 @@ public:
     /// or nothing when there is no such object or it is too large to read.
     std::optional<QByteArray> read(const QString& path) const;
     bool contains(const QString& path) const;
+    /// The object paths ("/htm/5.htm") of the pages and pictures that chmlib's enumeration
+    /// lists, without the file's own system objects. Some real files hide objects from the
+    /// enumeration; read() still finds those by name.
+    std::vector<QString> fileNames() const;
 
     /// The default topic from the file's system data, with a leading "/"; empty when none.
     QString defaultTopic() const { return m_defaultTopic; }
