@@ -2,7 +2,7 @@
 // The program-wide values: the one open project (contents tree and settings) and the few
 // values that live beside it for the whole run. This is the only global state of the program.
 // State of the windows (the font boxes, the last editor bounds) lives in the window layer
-// (editing/windowstate.h).
+// (shell/windowstate.h).
 
 #include "contentstree.h"
 #include "tproperties.h"

@@ -170,8 +170,8 @@ TOpenOutcome TProjectSession::open(const std::string& path, TSessionPrompt& prom
         changed();
         return TOpenOutcome::Failed;
     }
-    m_windows->projectOpened();
     m_program.ProjectModified = false;
+    m_windows->projectOpened();
     m_windows->nameChanged();
     changed();
     return TOpenOutcome::Opened;
@@ -219,25 +219,22 @@ bool TProjectSession::openRecent(int index, TSessionPrompt& prompt)
     return open(path, prompt) == TOpenOutcome::Opened;
 }
 
-void TProjectSession::start(const std::string& argument, TSessionPrompt& prompt)
+bool TProjectSession::start(const std::string& argument, TSessionPrompt& prompt)
 {
     m_program.ProjectFile.clear();
-    if (!argument.empty()) {
-        open(argument, prompt);
-        return;
-    }
+    if (!argument.empty())
+        return open(argument, prompt) == TOpenOutcome::Opened;
     if (!m_recent.empty()) {
         const std::string path = m_recent.front();
-        if (isFile(fullPath(trimmed(path)))) {
-            open(path, prompt);
-            return;
-        }
+        if (isFile(fullPath(trimmed(path))))
+            return open(path, prompt) == TOpenOutcome::Opened;
         prompt.inform(missingRecentMessage(path));
         m_recent.erase(m_recent.begin());
     }
     // No project: the caption keeps the bare program name until a project is opened or closed.
     m_program.ProjectFile = kUntitledProject;
     changed();
+    return false;
 }
 
 void TProjectSession::setRecent(std::vector<std::string> recent)

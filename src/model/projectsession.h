@@ -45,7 +45,8 @@ public:
     /// Bracket a replacement of the whole tree (close, load), so views let go of the entries.
     virtual void beginTreeReset() {}
     virtual void endTreeReset() {}
-    /// A project was read completely: size and expand the contents view.
+    /// A project was read completely (and is unmodified): size and expand the contents view,
+    /// offer what the windows keep beside the project (recovered topic edits).
     virtual void projectOpened() {}
     /// The project's name changed, or the project was closed, opened or saved: the caption.
     virtual void nameChanged() {}
@@ -112,8 +113,8 @@ public:
     bool openRecent(int index, TSessionPrompt& prompt);
     /// Start-up: opens `argument` when it is not empty, else the first recent project (a
     /// recent file that is gone is reported and taken off the list); without either the
-    /// project stays untitled.
-    void start(const std::string& argument, TSessionPrompt& prompt);
+    /// project stays untitled. True when a project was read completely.
+    bool start(const std::string& argument, TSessionPrompt& prompt);
 
     // --- state -----------------------------------------------------------------------------
 

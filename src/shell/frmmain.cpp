@@ -2,6 +2,11 @@
 
 #include "editing/contentsmodel.h"
 #include "editing/frmcontents.h"
+#include "editing/frmlinks.h"
+#include "editing/frmtopic.h"
+#include "editing/topicrecovery.h"
+#include "editing/topictextedit.h"
+#include "editorcommands.h"
 #include "editing/frmsearch.h"
 #include "frmlanguage.h"
 #include "helphook.h"
@@ -10,7 +15,11 @@
 #include "model/projectfile.h"
 #include "preferences.h"
 #include "properties/frmproperties.h"
+#include "linkpages.h"
 #include "shellicons.h"
+#include "frmspell.h"
+#include "spellengine.h"
+#include "startarguments.h"
 #include "taskpane.h"
 #include "userprompt.h"
 
@@ -21,6 +30,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -538,6 +548,14 @@ void TfrmMain::createChildWindows()
 
     m_properties = std::make_unique<TfrmProperties>(this);
     program().KeptFields = m_properties.get();
+    m_links = std::make_unique<TfrmLinks>(this);
+    m_links->setPageLister(&compiledHelpPages);
+    connectEditorCommands(*this, [this] { return focusedEditor(); });
+    connect(action(QStringLiteral("SpellCheck")), &QAction::triggered, this, &TfrmMain::spellCheck);
+    connect(action(QStringLiteral("ShowKeywords")), &QAction::triggered, this, [this] {
+        if (TfrmTopic* topic = activeTopicWindow())
+            topic->toggleKeywords();
+    });
 }
 
 // --- recent files, title, states ---------------------------------------------------------
@@ -626,9 +644,10 @@ void TfrmMain::refreshCommandStates()
     m_states = tess::commandStates(e, t);
 
     action(QStringLiteral("ShowKeywords"))->setEnabled(m_states.ShowKeywords);
-    // Spell checking, building and importing arrive with their own windows; until then the
-    // commands stay in place, disabled.
-    action(QStringLiteral("SpellCheck"))->setEnabled(false);
+    enableEditorCommands(*this, e);
+    // Building and importing arrive with their own windows; until then the commands stay in
+    // place, disabled.
+    action(QStringLiteral("SpellCheck"))->setEnabled(m_states.SpellCheck);
     action(QStringLiteral("Build"))->setEnabled(false);
     action(QStringLiteral("ImportHelp"))->setEnabled(false);
     m_taskPane->build()->setEnabled(false);
@@ -678,6 +697,24 @@ bool TfrmMain::openProject(const QString& path)
 {
     TSessionDialogs dialogs(*m_prompt, this);
     return m_session.open(toStd(path), dialogs) == TOpenOutcome::Opened;
+}
+
+void TfrmMain::offerRecovery(const QString& project)
+{
+    const std::vector<TTopicRecovery> found = recoveriesOf(project);
+    if (found.empty())
+        return;
+    QStringList titles;
+    for (const TTopicRecovery& r : found)
+        titles << QStringLiteral("\"%1\"").arg(fromStd(r.Title));
+    const bool restore = m_prompt->askYesNo(
+        this, QStringLiteral("Tessarin was not closed properly. Restore the unsaved changes of %1 into this project?")
+                  .arg(titles.join(QStringLiteral(", "))));
+    for (const TTopicRecovery& r : found) {
+        if (restore && restoreRecovery(r, program().Tree))
+            program().ProjectModified = true;
+        QFile::remove(r.File);
+    }
 }
 
 void TfrmMain::newProject()
@@ -762,6 +799,7 @@ void TfrmMain::projectOpened()
     m_contents->autoSize();
     m_contents->refreshIcons(true);
     m_contents->updateButtons();
+    offerRecovery(fromStd(program().ProjectFile));
 }
 
 void TfrmMain::nameChanged()
@@ -992,10 +1030,125 @@ void TfrmMain::removeOpenTopic(int topicId)
     updateSlotActions();
 }
 
-bool TfrmMain::openTopicEditor(tess::TTreeNode*, const TTopicEditorSetup&)
+bool TfrmMain::openTopicEditor(tess::TTreeNode* node, const TTopicEditorSetup& setup)
 {
-    // The topic editor window arrives with its own issue; until then nothing opens.
-    return false;
+    if (!node || !node->topic().isTopic())
+        return false;
+    auto* topic = new TfrmTopic(this);
+    topic->setMessenger(nullptr);
+    if (!topic->open(node->topic(), setup)) {
+        delete topic;
+        return false;
+    }
+    QMdiSubWindow* sub = m_mdi->addSubWindow(topic);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTag(sub, node->topic().TopicId);
+    sub->setMinimumWidth(50);
+    const TEditorBounds& last = m_windowState.LastEditorBounds;
+    if (last.Width > 0) {
+        sub->setGeometry(last.Left, last.Top, last.Width, last.Height);
+    } else {
+        sub->resize(TfrmTopic::kInitialWidth, TfrmTopic::kInitialHeight);
+        QRect frame = sub->frameGeometry();
+        frame.moveCenter(m_mdi->viewport()->rect().center());
+        sub->move(frame.topLeft());
+    }
+    if (TSpellEngine* engine = spellEngine()) {
+        new TSpellHighlighter(*engine, topic->headerEditor()->document());
+        new TSpellHighlighter(*engine, topic->bodyEditor()->document());
+    }
+    // The commands follow the number of open editors once a closed one is gone.
+    connect(sub, &QObject::destroyed, this, &TfrmMain::refreshCommandStates);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    topic->bodyEditor()->setFocus();
+    return true;
+}
+
+TSpellEngine* TfrmMain::spellEngine()
+{
+    if (!m_spell)
+        m_spell = TSpellEngine::open(findDictionary(dictionaryFolders()), personalWordListFile());
+    return m_spell.get();
+}
+
+void TfrmMain::spellCheck()
+{
+    TSpellEngine* engine = spellEngine();
+    if (!engine) {
+        TfrmSpellError error(fromStd(program().InterfaceLanguage), m_options.DataFolder, this);
+        error.exec();
+        return;
+    }
+    TTopicTextEdit* editor = qobject_cast<TTopicTextEdit*>(QApplication::focusWidget());
+    if (!editor && activeTopicWindow())
+        editor = activeTopicWindow()->activeEditor();
+    if (!editor)
+        return;
+    const QTextCursor start = editor->textCursor();
+    TfrmSpell dialog(*engine, editor, this);
+    const bool found = dialog.findNext();
+    const bool completed = !found || dialog.exec() == QDialog::Accepted;
+    // The caret goes back to where it was.
+    QTextCursor back(editor->document());
+    back.setPosition(std::min(start.position(), editor->document()->characterCount() - 1));
+    editor->setTextCursor(back);
+    for (QSyntaxHighlighter* h : editor->document()->findChildren<QSyntaxHighlighter*>())
+        h->rehighlight();
+    if (completed)
+        m_prompt->inform(this, QStringLiteral("The spelling check is complete."));
+}
+
+void TfrmMain::openStartTopic(int topicId)
+{
+    const TTreeNode* node = program().Tree.findTopic(topicId);
+    const TTopic* topic = node ? &node->topic() : nullptr;
+    if (!topic || !topic->isTopic()) {
+        m_prompt->error(this, QStringLiteral("The project has no topic %1.").arg(topicId));
+        return;
+    }
+    m_contents->openTopicByNumber(topicId);
+    if (editorCount() > 0)
+        addOpenTopic(fromStd(topic->Title), topicId);
+    refreshCommandStates();
+}
+
+TfrmTopic* TfrmMain::activeTopicWindow() const
+{
+    QMdiSubWindow* sub = m_mdi ? m_mdi->activeSubWindow() : nullptr;
+    return sub ? qobject_cast<TfrmTopic*>(sub->widget()) : nullptr;
+}
+
+TTopicTextEdit* TfrmMain::focusedEditor() const
+{
+    if (auto* editor = qobject_cast<TTopicTextEdit*>(QApplication::focusWidget()))
+        return editor;
+    TfrmTopic* topic = activeTopicWindow();
+    return topic ? topic->activeEditor() : nullptr;
+}
+
+void TfrmMain::setStatusText(int index, const QString& text)
+{
+    if (QLabel* panel = statusPanel(index))
+        panel->setText(text);
+}
+
+bool TfrmMain::askYesNo(QWidget* parent, const QString& text)
+{
+    return m_prompt->askYesNo(parent, text);
+}
+
+void TfrmMain::showEditorFont(const QString& face, int size)
+{
+    m_windowState.FontComboUpdating = true;
+    m_fontFace->setCurrentIndex(m_fontFace->findText(face));
+    m_fontSize->setCurrentText(QString::number(size));
+    m_windowState.FontComboUpdating = false;
+}
+
+void TfrmMain::storeEditorBounds(const QRect& bounds)
+{
+    m_windowState.LastEditorBounds = {bounds.left(), bounds.top(), bounds.width(), bounds.height()};
 }
 
 void TfrmMain::closeTopicWindow(int topicId)
@@ -1050,10 +1203,12 @@ void TfrmMain::firstShow()
 
     m_properties->resetToDefaults();
 
-    // The project named on the command line, else the most recent one.
+    // The project named on the command line, else the most recent one; then the topic the
+    // command line names.
+    const TStartArguments start = parseStartArguments(m_options.Arguments);
     TSessionDialogs dialogs(*m_prompt, this);
-    m_session.start(m_options.Arguments.isEmpty() ? std::string() : toStd(m_options.Arguments.constFirst()),
-                    dialogs);
+    if (m_session.start(toStd(start.Project), dialogs) && start.Topic > 0)
+        openStartTopic(start.Topic);
     m_contents->updateButtons();
 
     m_taskPane->showAtStartup()->setChecked(m_taskPaneFlag);

@@ -1,7 +1,7 @@
 #pragma once
 // Window state that lives for the whole run beside the project but belongs to the windows,
-// not to the project model: the main window owns one and hands it to the topic editors
-// through TMainWindowHooks::windowState().
+// not to the project model: the main window owns one; topic editors reach it through the
+// main window's hooks (showEditorFont, storeEditorBounds).
 
 namespace tess {
 
@@ -14,8 +14,8 @@ struct TEditorBounds {
 };
 
 struct TWindowState {
-    /// Set by a topic editor while it shows the caret's font in the font boxes, so that the
-    /// boxes do not apply what they are being told to show.
+    /// Set while the font boxes show a topic editor's caret font (showEditorFont), so that
+    /// the boxes do not apply what they are being told to show.
     bool FontComboUpdating = false;
     /// Kept in the preferences between runs.
     TEditorBounds LastEditorBounds;
