@@ -13,6 +13,7 @@ PACKAGES=(
   fp-utils qpdf poppler-utils
   libreoffice-writer-nogui libreoffice-draw-nogui
   xvfb xauth
+  python3.11-doc python3-sphinx
 )
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   missing=()

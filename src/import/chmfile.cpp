@@ -38,16 +38,77 @@ QString TChmFile::objectPath(const QString& path)
     return u'/' + p;
 }
 
+namespace {
+
+quint32 readLong(const QByteArray& data, qsizetype at)
+{
+    return readWord(data, at) | (quint32(readWord(data, at + 2)) << 16);
+}
+
+quint64 readQuad(const QByteArray& data, qsizetype at)
+{
+    return readLong(data, at) | (quint64(readLong(data, at + 4)) << 32);
+}
+
+// chmlib allocates buffers of the sizes a file's headers state without questioning them, so a
+// damaged or hostile file could make it allocate gigabytes. Real files use directory blocks of
+// 4 KB and compressed blocks of 32 KB; anything beyond these bounds is refused.
+constexpr quint32 kMaxDirectoryBlock = 64 * 1024;
+constexpr quint64 kMaxCompressedBlock = 1024 * 1024;
+
+/// Checks the file header and the directory header before chmlib sees the file.
+bool plausibleHeaders(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray itsf = file.read(0x60);
+    if (itsf.size() < 0x58 || !itsf.startsWith("ITSF"))
+        return false;
+    const quint64 directory = readQuad(itsf, 0x48);
+    if (directory > quint64(file.size()) || !file.seek(static_cast<qint64>(directory)))
+        return false;
+    const QByteArray itsp = file.read(0x54);
+    if (itsp.size() < 0x54 || !itsp.startsWith("ITSP"))
+        return false;
+    const quint32 blockLength = readLong(itsp, 0x10);
+    return blockLength >= 0x20 && blockLength <= kMaxDirectoryBlock;
+}
+
+} // namespace
+
 std::unique_ptr<TChmFile> TChmFile::open(const QString& path)
 {
-    if (!QFile::exists(path))
+    if (!QFile::exists(path) || !plausibleHeaders(path))
         return nullptr;
     chmFile* handle = chm_open(QFile::encodeName(path).constData());
     if (!handle)
         return nullptr;
     std::unique_ptr<TChmFile> file(new TChmFile(handle));
+    if (!file->plausibleCompression())
+        return nullptr;
     file->readSystemData();
     return file;
+}
+
+bool TChmFile::plausibleCompression() const
+{
+    // The reset table of the compressed section (stored uncompressed): its block length is
+    // what chmlib allocates for every block it decompresses.
+    chmUnitInfo info{};
+    if (chm_resolve_object(m_handle,
+                           "::DataSpace/Storage/MSCompressed/Transform/"
+                           "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable",
+                           &info)
+        != CHM_RESOLVE_SUCCESS)
+        return true;  // no compressed section: nothing is decompressed
+    if (info.space != CHM_UNCOMPRESSED || info.length < 0x28 || info.length > 64 * 1024 * 1024)
+        return false;
+    QByteArray table(0x28, Qt::Uninitialized);
+    if (chm_retrieve_object(m_handle, &info, reinterpret_cast<unsigned char*>(table.data()), 0, 0x28) != 0x28)
+        return false;
+    const quint64 blockLength = readQuad(table, 0x20);
+    return blockLength > 0 && blockLength <= kMaxCompressedBlock;
 }
 
 TChmFile::TChmFile(chmFile* handle) : m_handle(handle) {}
