@@ -17,6 +17,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -38,13 +39,14 @@ public:
     bool askYesNo(QWidget*, const QString&) override { return false; }
 };
 
-/// About 45 lines of text a page at the editor's 9 points.
+/// About 50 lines of 9-point text a page (a page is about 1,000 pixels high at 96 pixels per
+/// inch), at the 800-pixel width the benchmark gives the window.
 tess::TStringList bigBody(int pages)
 {
     tess::TRichDocument doc(tess::editorStyleSheet());
     for (int page = 0; page < pages; ++page) {
         doc.addText("Section " + std::to_string(page + 1), 1, 0);
-        for (int p = 0; p < 6; ++p) {
+        for (int p = 0; p < 36; ++p) {
             doc.addText("This paragraph explains one step of the work in plain words, with enough text to wrap "
                         "over several lines of the editor so that layout has something to do. See ", 0, 0);
             doc.addText("Target " + std::to_string(page % 10), 4, -1, "link");
@@ -59,6 +61,11 @@ tess::TStringList bigBody(int pages)
         }
     }
     return doc.save();
+}
+
+double cpuMs(std::clock_t since)
+{
+    return 1000.0 * static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC;
 }
 
 struct TStats {
@@ -98,14 +105,28 @@ int main(int argc, char* argv[])
         bytes += line.size() + 2;
     std::printf("topic: %d pages asked, %zu serialised lines, %zu bytes\n", pages, topic.BodyRvf.size(), bytes);
 
+    // The document alone, without a window, for comparison.
+    {
+        std::vector<double> load;
+        for (int run = 0; run < runs; ++run) {
+            tess::TRichDocument doc(tess::editorStyleSheet());
+            const std::clock_t cpu = std::clock();
+            doc.load(topic.BodyRvf);
+            load.push_back(cpuMs(cpu));
+        }
+        const auto l = std::minmax_element(load.begin(), load.end());
+        std::printf("document load alone: best %.1f ms CPU (worst %.1f)\n", *l.first, *l.second);
+    }
+
     TQuietHooks hooks;
-    std::vector<double> open, close, keys;
+    std::vector<double> open, close, keys, openCpu, keysCpu;
     for (int run = 0; run < runs; ++run) {
         auto window = std::make_unique<TfrmTopic>(&hooks);
         window->resize(800, 600);
         window->show();
         QElapsedTimer timer;
         timer.start();
+        std::clock_t cpu = std::clock();
         if (!window->open(topic)) {
             std::fprintf(stderr, "cannot open the topic\n");
             return 1;
@@ -113,9 +134,10 @@ int main(int argc, char* argv[])
         window->repaint();
         QApplication::processEvents();
         open.push_back(timer.nsecsElapsed() / 1e6);
+        openCpu.push_back(cpuMs(cpu));
         if (run == 0) {
             const int lines = window->bodyEditor()->document()->lineCount();
-            std::printf("body: %d lines laid out, %.0f pixels high (%.0f pages of 1000 pixels)\n", lines,
+            std::printf("body: %d lines laid out, %.0f pixels high (%.0f pages of 1,000 pixels)\n", lines,
                         window->bodyEditor()->document()->size().height(),
                         window->bodyEditor()->document()->size().height() / 1000.0);
         }
@@ -130,9 +152,11 @@ int main(int argc, char* argv[])
         QApplication::processEvents();
         for (int k = 0; k < 20; ++k) {
             timer.restart();
+            cpu = std::clock();
             QTest::keyClick(body, Qt::Key_A);
             body->viewport()->repaint();
             keys.push_back(timer.nsecsElapsed() / 1e6);
+            keysCpu.push_back(cpuMs(cpu));
         }
         // Close unchanged: the typed keys are undone first.
         while (body->document()->isUndoAvailable())
@@ -144,9 +168,11 @@ int main(int argc, char* argv[])
         QApplication::processEvents();
         close.push_back(timer.nsecsElapsed() / 1e6);
     }
-    const TStats o = stats(open), c = stats(close), k = stats(keys);
-    std::printf("open:  best %.1f ms, median %.1f ms (goal < 200 ms)\n", o.Best, o.Median);
-    std::printf("close: best %.1f ms, median %.1f ms (goal < 200 ms)\n", c.Best, c.Median);
-    std::printf("key:   best %.2f ms, median %.2f ms over %zu keys (goal < 16 ms)\n", k.Best, k.Median, keys.size());
+    const TStats o = stats(open), oc = stats(openCpu), c = stats(close), k = stats(keys), kc = stats(keysCpu);
+    std::printf("open:  wall best %.1f ms, median %.1f ms; CPU best %.1f ms, median %.1f ms (goal < 200 ms)\n",
+                o.Best, o.Median, oc.Best, oc.Median);
+    std::printf("close: wall best %.1f ms, median %.1f ms (goal < 200 ms)\n", c.Best, c.Median);
+    std::printf("key:   wall best %.2f ms, median %.2f ms; CPU best %.2f ms, median %.2f ms over %zu keys"
+                " (goal < 16 ms)\n", k.Best, k.Median, kc.Best, kc.Median, keys.size());
     return 0;
 }

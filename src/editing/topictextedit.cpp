@@ -51,16 +51,26 @@ TTopicTextEdit::~TTopicTextEdit()
 void TTopicTextEdit::loadLines(const tess::TStringList& lines)
 {
     QTextDocument* doc = m_doc->textDocument();
+    // The editor lets go of the document while it is filled, so it does not follow every
+    // insertion; it takes it back whole.
+    setDocument(nullptr);
     doc->setUndoRedoEnabled(false);
-    try {
-        m_doc->load(lines);
-    } catch (...) {
+    auto done = [&] {
         doc->setUndoRedoEnabled(true);
         doc->setModified(false);
+        setDocument(doc);
+    };
+    try {
+        // A topic that never had a document (an older or imported project) starts empty.
+        if (lines.empty())
+            m_doc->clear();
+        else
+            m_doc->load(lines);
+    } catch (...) {
+        done();
         throw;
     }
-    doc->setUndoRedoEnabled(true);
-    doc->setModified(false);
+    done();
     moveCursor(QTextCursor::Start);
 }
 

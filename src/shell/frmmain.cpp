@@ -1046,6 +1046,11 @@ bool TfrmMain::openTopicEditor(tess::TTreeNode* node, const TTopicEditorSetup& s
         frame.moveCenter(m_mdi->viewport()->rect().center());
         sub->move(frame.topLeft());
     }
+    // The body's text styles take the project's character set (the header keeps its own).
+    bool known = false;
+    const int charset = fromStd(program().Properties.genCharset).toInt(&known);
+    if (known)
+        topic->bodyEditor()->richDocument().setCharset(charset);
     if (TSpellEngine* engine = spellEngine()) {
         new TSpellHighlighter(*engine, topic->headerEditor()->document());
         new TSpellHighlighter(*engine, topic->bodyEditor()->document());

@@ -110,6 +110,8 @@ private Q_SLOTS:
             // The lower-case title is its own entry: it links to its own topic.
             d->topicList()->setCurrentRow(2);
             QCOMPARE(d->preview()->text(), QStringLiteral("{\\uldb Words}{\\v IDH_14>win2}"));
+            if (qEnvironmentVariableIsSet("TESS_TEST_SCREENSHOTS"))
+                d->grab().save(qEnvironmentVariable("TESS_TEST_SCREENSHOTS") + QStringLiteral("/link-dialog.png"));
             d->accept();
         });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));

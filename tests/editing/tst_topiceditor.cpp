@@ -1,6 +1,7 @@
 // The topic editor window driven as an author does: keywords, links, protection of link text,
 // the status bar, closing with and without saving, pasting from other programs.
 
+#include "editing/editcommands.h"
 #include "editing/frmlinks.h"
 #include "editing/frmtopic.h"
 #include "editing/linkentries.h"
@@ -21,6 +22,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QImage>
 #include <QTextBlock>
 #include <QToolButton>
 
@@ -374,6 +376,121 @@ private Q_SLOTS:
         body->setTextCursor(c);
         QCOMPARE(m_hooks->Status[2], QString());
         QCOMPARE(m_hooks->Status[4], QString());
+    }
+
+    void popupLinksAreDrawnDotted()
+    {
+        m_topic->BodyRvf = documentOf(QStringLiteral("Target and Plain"));
+        TfrmTopic* w = openTopic(*m_topic);
+        w->resize(500, 300);
+        TTopicTextEdit* body = w->bodyEditor();
+        select(body, QStringLiteral("Target"));
+        chooseTopicInDialog(QStringLiteral("Target"));
+        w->setLink(body);
+        select(body, QStringLiteral("Plain"));
+        chooseTopicInDialog(QStringLiteral("Plain"));
+        w->setLink(body);
+        QTextCursor c = body->textCursor();
+        c.clearSelection();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        const QImage shot = body->viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("TESS_TEST_SCREENSHOTS"))
+            shot.save(qEnvironmentVariable("TESS_TEST_SCREENSHOTS") + QStringLiteral("/topic-links.png"));
+
+        // Under each link, on the lowest row of its line, count the green pixels: the popup
+        // link's dotted line leaves gaps, the topic link's underline does not.
+        auto underline = [&](const QString& text) {
+            const int at = static_cast<int>(body->toPlainText().indexOf(text));
+            QTextCursor from = body->textCursor();
+            from.setPosition(at);
+            QTextCursor to = from;
+            to.setPosition(at + static_cast<int>(text.size()));
+            const QRect a = body->cursorRect(from);
+            const QRect b = body->cursorRect(to);
+            int best = 0;
+            int gaps = 0;
+            for (int y = a.top(); y <= a.bottom() + 2; ++y) {
+                int green = 0;
+                int breaks = 0;
+                bool last = false;
+                for (int x = a.left() + 2; x < b.left() - 2; ++x) {
+                    const QColor p = shot.pixelColor(x, y);
+                    const bool on = p.green() > 90 && p.red() < 80 && p.blue() < 80;
+                    green += on;
+                    breaks += last && !on;
+                    last = on;
+                }
+                if (green > best) {
+                    best = green;
+                    gaps = breaks;
+                }
+            }
+            return std::pair{best, gaps};
+        };
+        const auto [popupGreen, popupGaps] = underline(QStringLiteral("Target"));
+        const auto [topicGreen, topicGaps] = underline(QStringLiteral("Plain"));
+        QVERIFY2(popupGreen > 5 && popupGaps > 3, qPrintable(QStringLiteral("%1 %2").arg(popupGreen).arg(popupGaps)));
+        QVERIFY2(topicGreen > 10 && topicGaps == 0, qPrintable(QStringLiteral("%1 %2").arg(topicGreen).arg(topicGaps)));
+    }
+
+    void newTopicWithTablePictureAndLinksReopensIdentical()
+    {
+        m_topic->BodyRvf.clear();
+        m_topic->HeaderRvf.clear();
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        QTest::keyClicks(body, QStringLiteral("Bold words and a link to Plain here."));
+        QTest::keyClick(body, Qt::Key_Return);
+        select(body, QStringLiteral("Bold"));
+        toggleLook(body, TLookToggle::Bold);
+        select(body, QStringLiteral("Plain"));
+        chooseTopicInDialog(QStringLiteral("Plain"));
+        w->setLink(body);
+        QTextCursor c = body->textCursor();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        insertTable(body, 2, 2);
+        c = body->textCursor();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        QImage picture(24, 16, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString file = m_state.filePath(QStringLiteral("p.png"));
+        QVERIFY(picture.save(file));
+        QString error;
+        QVERIFY2(insertPictureFile(body, file, &error), qPrintable(error));
+        QTest::keyClicks(w->headerEditor(), QStringLiteral("Heading"));
+        w->close();
+
+        QVERIFY(!m_topic->BodyRvf.empty());
+        QCOMPARE(m_topic->Links, tess::TStringList({"3;Plain"}));
+        const tess::TStringList saved = m_topic->BodyRvf;
+        int tables = 0, pictures = 0, links = 0, bold = 0;
+        tess::TRichDocument reread;
+        reread.load(saved);
+        reread.forEachItem([&](const tess::TRichItem& item) {
+            tables += item.Kind == tess::TItemKind::TableStart;
+            pictures += item.Kind == tess::TItemKind::Picture;
+            links += item.Kind == tess::TItemKind::Text && item.Tag == "link";
+            bold += item.Kind == tess::TItemKind::Text && item.Text == "Bold" && reread.styles().textStyle(item.TextStyle).Bold;
+        });
+        QCOMPARE(tables, 1);
+        QCOMPARE(pictures, 1);
+        QCOMPARE(links, 1);
+        QCOMPARE(bold, 1);
+
+        // Open again, close after a change that is undone: the same lines, byte for byte.
+        w = openTopic(*m_topic);
+        QVERIFY(w->bodyEditor()->richDocument().save() == saved);
+        c = w->bodyEditor()->textCursor();
+        c.movePosition(QTextCursor::End);
+        w->bodyEditor()->setTextCursor(c);
+        QTest::keyClicks(w->bodyEditor(), QStringLiteral("x"));
+        QTest::keyClick(w->bodyEditor(), Qt::Key_Backspace);
+        m_hooks->Answer = true;
+        w->close();
+        QVERIFY(m_topic->BodyRvf == saved);
     }
 
     void linkInformationTable_data()
