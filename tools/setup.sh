@@ -13,6 +13,7 @@ PACKAGES=(
   fp-utils qpdf poppler-utils
   libreoffice-writer-nogui libreoffice-draw-nogui
   xvfb xauth
+  chromium
   python3.11-doc python3-sphinx
 )
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
@@ -25,6 +26,10 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
     apt-get -o DPkg::Lock::Timeout=300 update -qq || true
     apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends "${missing[@]}"
   fi
+fi
+# playwright-core drives Debian's chromium in the web site test (tests/build/browser).
+if command -v npm >/dev/null && [ ! -d tests/build/browser/node_modules/playwright-core ]; then
+  (cd tests/build/browser && npm install --no-audit --no-fund --silent) || true
 fi
 
 tess_configure_and_build() {

@@ -7,6 +7,7 @@
 #include "editing/topictextedit.h"
 #include "editorcommands.h"
 #include "editing/frmsearch.h"
+#include "frmbuild.h"
 #include "frmimporthelp.h"
 #include "frmlanguage.h"
 #include "helphook.h"
@@ -15,6 +16,7 @@
 #include "model/program.h"
 #include "model/projectfile.h"
 #include "preferences.h"
+#include "build/generators.h"
 #include "properties/frmproperties.h"
 #include "properties/propertiestexts.h"
 #include "linkpages.h"
@@ -42,6 +44,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -254,6 +257,7 @@ void TfrmMain::createActions()
         {"SaveAs", &TfrmMain::saveAs},
         {"Close", &TfrmMain::closeProjectCommand},
         {"Properties", &TfrmMain::showProperties},
+        {"Build", &TfrmMain::showBuild},
         {"SearchContents", &TfrmMain::searchContents},
         {"ChangeLanguage", &TfrmMain::changeLanguage},
         {"ArrangeIcons", &TfrmMain::arrangeIcons},
@@ -617,11 +621,10 @@ void TfrmMain::refreshCommandStates()
 
     action(QStringLiteral("ShowKeywords"))->setEnabled(m_states.ShowKeywords);
     enableEditorCommands(*this, e);
-    // Building arrives with its own window; until then its commands stay in place, disabled.
     action(QStringLiteral("SpellCheck"))->setEnabled(m_states.SpellCheck);
-    action(QStringLiteral("Build"))->setEnabled(false);
+    action(QStringLiteral("Build"))->setEnabled(m_states.Build);
     action(QStringLiteral("ImportHelp"))->setEnabled(m_states.ImportHelp);
-    m_taskPane->build()->setEnabled(false);
+    m_taskPane->build()->setEnabled(m_states.Build);
     m_taskPane->importHelp()->setEnabled(m_states.ImportHelp);
     action(QStringLiteral("Save"))->setEnabled(m_states.Save);
     action(QStringLiteral("SaveAs"))->setEnabled(m_states.SaveAs);
@@ -897,6 +900,39 @@ void TfrmMain::showProperties()
 {
     m_properties->applyLanguage(fromStd(program().InterfaceLanguage));
     m_properties->exec();
+}
+
+namespace {
+
+/// The arrow pictures the project properties dialog holds, for the web site output.
+class TDialogArrows final : public TArrowProvider {
+public:
+    explicit TDialogArrows(const TfrmProperties& dialog) : m_dialog(dialog) {}
+    QImage prior() const override { return m_dialog.priorPicture(); }
+    QImage next() const override { return m_dialog.nextPicture(); }
+
+private:
+    const TfrmProperties& m_dialog;
+};
+
+} // namespace
+
+void TfrmMain::showBuild()
+{
+    if (!m_states.Build)
+        return;
+    TBuildTools tools = detectBuildTools();
+    if (const QScreen* s = screen())
+        tools.Screen = s->size();
+    const TDialogArrows arrows(*m_properties);
+    tools.Arrows = &arrows;
+    TfrmBuild dialog(this, *m_prompt, tools);
+    dialog.setWindowTitle(buildDialogCaption());
+    dialog.applyCaptions(menu(QStringLiteral("Help"))->title(), action(QStringLiteral("Close"))->text(),
+                         fromStd(program().InterfaceLanguage));
+    connect(&dialog, &TfrmBuild::projectPropertiesRequested, this, &TfrmMain::showProperties);
+    connect(&dialog, &TfrmBuild::helpRequested, this, [this] { showHelp(5); });
+    dialog.exec();
 }
 
 void TfrmMain::showTaskPane()
@@ -1243,6 +1279,7 @@ void TfrmMain::firstShow()
     m_recent = prefs.RecentFiles;
     m_taskPaneFlag = prefs.ShowTaskPane;
     action(QStringLiteral("AutoSave"))->setChecked(prefs.AutoSave);
+    p.EmbedPdfFonts = prefs.EmbedPdfFonts;
     p.InterfaceLanguage = toStd(prefs.InterfaceLanguage);
     p.LastEditorBounds = prefs.TopicWin;
     if (!m_recent.isEmpty())
@@ -1285,6 +1322,7 @@ void TfrmMain::writePreferencesAtExit()
     prefs.Contents = m_contentsWindow ? m_contentsWindow->geometry() : QRect();
     prefs.ShowTaskPane = m_taskPaneFlag;
     prefs.AutoSave = autoSave();
+    prefs.EmbedPdfFonts = program().EmbedPdfFonts;
     prefs.InterfaceLanguage = fromStd(program().InterfaceLanguage);
     prefs.TopicWin = program().LastEditorBounds;
     writePreferences(m_options.PreferencesFile, prefs);
