@@ -74,11 +74,11 @@ int runBuild(TArgs& args)
         // The compiled help before the web site: both write the folder "htm", and the web site is
         // the one a reader opens from there.
         kinds = {TOutputKind::Text, TOutputKind::Chm, TOutputKind::Html, TOutputKind::WinHelp, TOutputKind::Rtf,
-                 TOutputKind::Word};
-    } else if (const auto kind = outputFromName(format); kind && *kind != TOutputKind::Pdf) {
+                 TOutputKind::Word, TOutputKind::Pdf};
+    } else if (const auto kind = outputFromName(format)) {
         kinds = {*kind};
     } else {
-        throw TUsageError("unknown format " + format + " (txt, html, chm, hlp, rtf, doc or all)");
+        throw TUsageError("unknown format " + format + " (txt, html, chm, hlp, rtf, doc, pdf or all)");
     }
 
     TProperties properties;
@@ -117,7 +117,7 @@ int runBuild(TArgs& args)
 
 TCommand buildCommand()
 {
-    return {"--format", "PROJECT.tpj --format txt|html|chm|hlp|rtf|doc|all",
+    return {"--format", "PROJECT.tpj --format txt|html|chm|hlp|rtf|doc|pdf|all",
             "build outputs of the project beside it and print the path of each", runBuild};
 }
 

@@ -10,7 +10,7 @@ PACKAGES=(
   zlib1g-dev libjpeg62-turbo-dev libgif-dev libchm-dev libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core libharfbuzz-dev
-  fp-utils qpdf poppler-utils
+  fp-utils qpdf poppler-utils wkhtmltopdf
   libreoffice-writer-nogui libreoffice-draw-nogui
   xvfb xauth
   chromium
