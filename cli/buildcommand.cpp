@@ -2,6 +2,8 @@
 
 #include "command.h"
 
+#include "model/program.h"
+
 #include "build/builddriver.h"
 #include "model/contentstree.h"
 #include "model/projectfile.h"
@@ -68,6 +70,9 @@ private:
 int runBuild(TArgs& args)
 {
     const std::string format = args.value();
+    // Subsets of the faces for all text of a PDF, as the preference of the desktop program.
+    if (args.takeFlag("--embed-fonts"))
+        program().EmbedPdfFonts = true;
     const std::string project = QFileInfo(QString::fromStdString(args.positionals(1).front())).absoluteFilePath().toStdString();
     std::vector<TOutputKind> kinds;
     if (format == "all") {
@@ -117,8 +122,9 @@ int runBuild(TArgs& args)
 
 TCommand buildCommand()
 {
-    return {"--format", "PROJECT.tpj --format txt|html|chm|hlp|rtf|doc|pdf|all",
-            "build outputs of the project beside it and print the path of each", runBuild};
+    return {"--format", "PROJECT.tpj --format txt|html|chm|hlp|rtf|doc|pdf|all [--embed-fonts]",
+            "build outputs of the project beside it and print the path of each; --embed-fonts embeds "
+            "subsets of the faces for all text of the PDF", runBuild};
 }
 
 } // namespace tess::cli

@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core libharfbuzz-dev
   fp-utils qpdf poppler-utils wkhtmltopdf
   libreoffice-writer-nogui libreoffice-draw-nogui
-  xvfb xauth
+  xvfb xauth openbox x11-apps x11-utils
   chromium
   python3.11-doc python3-sphinx
 )

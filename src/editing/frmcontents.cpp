@@ -28,6 +28,13 @@ using tess::TTreeNode;
 
 namespace {
 
+/// True when the topic dialog left every field of the record as it was.
+bool sameRecord(const tess::TTopic& a, const tess::TTopic& b)
+{
+    return a.Title == b.Title && a.Window == b.Window && a.Status == b.Status && a.HelpId == b.HelpId
+           && a.HasHeader == b.HasHeader && a.RightToLeft == b.RightToLeft;
+}
+
 /// Draws a selected entry without children in white on the highlight, and shows the tree's
 /// hint anywhere over it.
 class TContentsDelegate final : public QStyledItemDelegate {
@@ -287,6 +294,13 @@ void TfrmContents::afterTreeChange(bool expand)
 {
     refreshIcons(expand);
     updateButtons();
+    projectEdited();
+}
+
+void TfrmContents::projectEdited()
+{
+    // Every change to the tree or to an entry's record is a change to the project.
+    tess::program().ProjectModified = true;
     if (m_hooks)
         m_hooks->refreshCommandStates();
 }
@@ -325,23 +339,33 @@ void TfrmContents::editEntry()
         m_ui->Input->prepare(QStringLiteral("Edit Chapter"), QString::fromStdString(entry.Title));
         if (m_ui->Input->exec() != QDialog::Accepted)
             return;
-        entry.Title = m_ui->Input->text().toStdString();
+        const std::string title = m_ui->Input->text().toStdString();
+        if (title == entry.Title)
+            return;
+        entry.Title = title;
     } else {
         TfrmTopicProperties* dialog = m_ui->TopicProperties;
         dialog->setWindowTitle(QStringLiteral("Edit Topic"));
         dialog->setInfo(topicInfoOf(entry));
         if (dialog->exec() != QDialog::Accepted)
             return;
+        const tess::TTopic before = entry;
         storeTopicInfo(dialog->info(), entry);
+        if (sameRecord(before, entry))
+            return;
     }
     m_ui->Model->entryChanged(node);
     refreshIcons(false);
+    projectEdited();
 }
 
 void TfrmContents::deleteEntry()
 {
     TTreeNode* node = selectedNode();
     if (!node)
+        return;
+    // Nothing can bring a deleted entry back: ask first, naming what goes.
+    if (!m_messenger->askYesNo(this, QString::fromStdString(deleteQuestion(*node))))
         return;
     // No editor may outlive the record it edits: close the editors of every topic that goes,
     // and keep the entry when one of them stays open.
@@ -363,45 +387,52 @@ void TfrmContents::deleteEntry()
 void TfrmContents::setStatus(int status)
 {
     TTreeNode* node = selectedNode();
-    if (!node || !node->topic().isTopic())
+    if (!node || !node->topic().isTopic() || node->topic().Status == status)
         return;
     node->topic().Status = static_cast<std::uint8_t>(status);
     m_ui->Model->entryChanged(node);
+    projectEdited();
 }
 
 namespace {
 
-void moveSelected(TfrmContents& window, TContentsModel& model, TMoveKind kind, bool keepSelection)
+/// True when the move changed the tree.
+bool moveSelected(TfrmContents& window, TContentsModel& model, TMoveKind kind, bool keepSelection)
 {
     TTreeNode* node = window.selectedNode();
     if (!node)
-        return;
+        return false;
     const bool moved = model.moveEntry(node, kind);
     window.refreshIcons(true);
     if (moved)
         window.selectNode(keepSelection ? node : nullptr);
+    return moved;
 }
 
 } // namespace
 
 void TfrmContents::moveLeft()
 {
-    moveSelected(*this, *m_ui->Model, TMoveKind::Left, false);
+    if (moveSelected(*this, *m_ui->Model, TMoveKind::Left, false))
+        projectEdited();
 }
 
 void TfrmContents::moveRight()
 {
-    moveSelected(*this, *m_ui->Model, TMoveKind::Right, false);
+    if (moveSelected(*this, *m_ui->Model, TMoveKind::Right, false))
+        projectEdited();
 }
 
 void TfrmContents::moveUp()
 {
-    moveSelected(*this, *m_ui->Model, TMoveKind::Up, true);
+    if (moveSelected(*this, *m_ui->Model, TMoveKind::Up, true))
+        projectEdited();
 }
 
 void TfrmContents::moveDown()
 {
-    moveSelected(*this, *m_ui->Model, TMoveKind::Down, true);
+    if (moveSelected(*this, *m_ui->Model, TMoveKind::Down, true))
+        projectEdited();
 }
 
 void TfrmContents::expandAll()

@@ -11,6 +11,12 @@ public:
     {
         QMessageBox::information(parent, QApplication::applicationName(), text);
     }
+    bool askYesNo(QWidget* parent, const QString& text) override
+    {
+        return QMessageBox::question(parent, QApplication::applicationName(), text,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    }
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "emfcanvas.h"
 
+#include "model/program.h"
 #include "model/values.h"
 #include "richtext/richdocument.h"
 #include "richtext/richreport.h"
@@ -137,6 +138,7 @@ void TPdf::setUp()
     m_pdf.Subject = m_properties.pdfSubject;
     m_pdf.AutoLaunch = false;
     m_pdf.Compressed = true;
+    m_pdf.EmbedFonts = program().EmbedPdfFonts;
     m_pdf.BeginDoc();
     m_pdf.CanvasDevice()->setCharset(static_cast<uint8_t>(m_charset));
 }
