@@ -14,6 +14,7 @@ PACKAGES=(
   libreoffice-writer-nogui libreoffice-draw-nogui
   xvfb xauth openbox x11-apps x11-utils
   chromium
+  python3.11-doc python3-sphinx
 )
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   missing=()
