@@ -63,16 +63,22 @@ std::string outline(const TContentsTree& tree)
     return out;
 }
 
+/// The text of a document's runs, run after run.
+std::string runText(const TRichDocument& doc)
+{
+    struct Runs : TRichSink {
+        std::string all;
+        void text(int, std::string_view run, std::string_view) override { all += run; }
+    } runs;
+    doc.walk(runs);
+    return runs.all;
+}
+
 std::string bodyText(const TTopic& topic)
 {
     TRichDocument doc;
     doc.load(topic.BodyRvf);
-    std::string text;
-    doc.forEachItem([&](const TRichItem& item) {
-        if (item.Kind == TItemKind::Text)
-            text += item.Text;
-    });
-    return text;
+    return runText(doc);
 }
 
 } // namespace
@@ -119,8 +125,7 @@ TEST(HelpImport, ContentsFileWithPagesAndPictures)
         EXPECT_NE(s.Size, 36);
     TRichDocument header;
     header.load(welcome.HeaderRvf);
-    std::string headerText;
-    header.forEachItem([&](const TRichItem& i) { if (i.Kind == TItemKind::Text) headerText += i.Text; });
+    const std::string headerText = runText(header);
     EXPECT_EQ(headerText, "Welcome");
 
     EXPECT_EQ(bodyText(tree.topLevel(0)->child(1)->topic()), "Tools page");  // letter case forgiven

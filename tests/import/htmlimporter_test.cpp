@@ -16,46 +16,58 @@ namespace {
 
 /// The document's items, one a line: "P" paragraph (with its style when not 0), "T text"
 /// with a "[tag]" when tagged, "M n" list markers, "pic", "cp name", "hr", tables.
+struct Describer : TRichSink {
+    std::string out;
+    int depth = 0;
+    std::string indent() const { return std::string(static_cast<std::size_t>(depth) * 2, ' '); }
+    void paragraph(int) override { out += indent() + "P\n"; }
+    void text(int, std::string_view text, std::string_view tag) override
+    {
+        out += indent() + "  T " + std::string(text) + (tag.empty() ? "" : " [" + std::string(tag) + "]") + "\n";
+    }
+    void listMarker(const TListMarker& m) override
+    {
+        out += indent() + "  M" + std::to_string(m.Level) + " " + std::to_string(m.Number) + "\n";
+    }
+    void picture(const TPicture&, const TPictureOptions& o) override
+    {
+        out += indent() + "  pic " + o.Name + (o.Tag.empty() ? "" : " [" + o.Tag + "]") + "\n";
+    }
+    void checkpoint(std::string_view name) override { out += indent() + "  cp " + std::string(name) + "\n"; }
+    void horizontalLine(int, const QColor&, int) override { out += indent() + "hr\n"; }
+    void beginTable(int rows, int columns, const TTableProps&) override
+    {
+        out += indent() + "table " + std::to_string(rows) + "x" + std::to_string(columns) + "\n";
+    }
+    void beginCell(int row, int column, const TCellProps&) override
+    {
+        out += indent() + "cell " + std::to_string(row) + "," + std::to_string(column) + "\n";
+        ++depth;
+    }
+    void endCell(int, int) override { --depth; }
+};
+
 std::string describe(const TRichDocument& doc)
 {
-    std::string out;
-    doc.forEachItem([&](const TRichItem& item) {
-        const std::string indent(static_cast<std::size_t>(item.Depth) * 2, ' ');
-        switch (item.Kind) {
-        case TItemKind::Paragraph: out += indent + "P\n"; break;
-        case TItemKind::Text:
-            out += indent + "  T " + item.Text + (item.Tag.empty() ? "" : " [" + item.Tag + "]") + "\n";
-            break;
-        case TItemKind::ListMarker:
-            out += indent + "  M" + std::to_string(item.ListLevel) + " " + std::to_string(item.ListNumber) + "\n";
-            break;
-        case TItemKind::Picture:
-            out += indent + "  pic " + item.PictureOptions.Name
-                   + (item.Tag.empty() ? "" : " [" + item.Tag + "]") + "\n";
-            break;
-        case TItemKind::Checkpoint: out += indent + "  cp " + item.Text + "\n"; break;
-        case TItemKind::HorizontalLine: out += indent + "hr\n"; break;
-        case TItemKind::TableStart:
-            out += indent + "table " + std::to_string(item.Rows) + "x" + std::to_string(item.Columns) + "\n";
-            break;
-        case TItemKind::CellStart:
-            out += indent + "cell " + std::to_string(item.Row) + "," + std::to_string(item.Column) + "\n";
-            break;
-        default: break;
-        }
-    });
-    return out;
+    Describer d;
+    doc.walk(d);
+    return d.out;
 }
 
 /// Every text run with its style, in order.
 std::vector<std::pair<std::string, TTextStyle>> runs(const TRichDocument& doc)
 {
-    std::vector<std::pair<std::string, TTextStyle>> out;
-    doc.forEachItem([&](const TRichItem& item) {
-        if (item.Kind == TItemKind::Text)
-            out.emplace_back(item.Text, doc.styles().textStyle(item.TextStyle));
-    });
-    return out;
+    struct Runs : TRichSink {
+        const TRichDocument* doc = nullptr;
+        std::vector<std::pair<std::string, TTextStyle>> out;
+        void text(int textStyle, std::string_view text, std::string_view) override
+        {
+            out.emplace_back(std::string(text), doc->styles().textStyle(textStyle));
+        }
+    } r;
+    r.doc = &doc;
+    doc.walk(r);
+    return r.out;
 }
 
 const TTextStyle& styleOf(const TRichDocument& doc, const std::string& text)
@@ -260,28 +272,32 @@ TEST(HtmlImporter, TablesGrowSpanAndSize)
     EXPECT_EQ(describe(r->Doc),
               "P\n  T before\ntable 2x2\ncell 0,0\n  P\n    T a\ncell 0,1\n  P\n    T b\n"
               "cell 1,0\n  P\n    T wide\nP\n  T after\n");
-    const TRichItem* table = nullptr;
-    std::vector<TRichItem> items;
-    r->Doc.forEachItem([&](const TRichItem& item) { items.push_back(item); });
-    for (const TRichItem& item : items)
-        if (item.Kind == TItemKind::TableStart)
-            table = &item;
-    ASSERT_TRUE(table);
-    EXPECT_EQ(table->Table.Width, TLength::percent(100));
-    EXPECT_EQ(table->Table.BorderWidth, 1);
-    EXPECT_EQ(table->Table.CellBorderWidth, 1);
-    EXPECT_EQ(table->Table.Color, QColor(192, 192, 192));
-    for (const TRichItem& item : items) {
-        if (item.Kind != TItemKind::CellStart)
-            continue;
+    struct Cell {
+        int Row, Column;
+        TCellProps Props;
+    };
+    struct Tables : TRichSink {
+        std::vector<TTableProps> tables;
+        std::vector<Cell> cells;
+        void beginTable(int, int, const TTableProps& props) override { tables.push_back(props); }
+        void beginCell(int row, int column, const TCellProps& props) override { cells.push_back({row, column, props}); }
+    } found;
+    r->Doc.walk(found);
+    ASSERT_EQ(found.tables.size(), 1u);
+    const TTableProps& table = found.tables.front();
+    EXPECT_EQ(table.Width, TLength::percent(100));
+    EXPECT_EQ(table.BorderWidth, 1);
+    EXPECT_EQ(table.CellBorderWidth, 1);
+    EXPECT_EQ(table.Color, QColor(192, 192, 192));
+    for (const Cell& item : found.cells) {
         if (item.Row == 0 && item.Column == 0)
-            EXPECT_EQ(item.Cell.Width, TLength::percent(50));
+            EXPECT_EQ(item.Props.Width, TLength::percent(50));
         if (item.Row == 1) {
-            EXPECT_EQ(item.Cell.ColSpan, 2);
-            EXPECT_EQ(item.Cell.Color, QColor(255, 0, 0));
+            EXPECT_EQ(item.Props.ColSpan, 2);
+            EXPECT_EQ(item.Props.Color, QColor(255, 0, 0));
         }
         if (item.Row == 0 && item.Column == 1)
-            EXPECT_EQ(item.Cell.Color, QColor(192, 192, 192));  // the table's background
+            EXPECT_EQ(item.Props.Color, QColor(192, 192, 192));  // the table's background
     }
 }
 
@@ -317,10 +333,10 @@ TEST(HtmlImporter, PicturesCheckpointsRulesAndTitle)
     EXPECT_EQ(describe(r->Doc), "P\n  cp top\n  T x\n  pic a.png\n  pic b.png [t.htm]\nhr\nP\n  T y\n");
     EXPECT_EQ(r->Doc.background(), QColor(255, 255, 0));
     EXPECT_EQ(styleOf(r->Doc, "y").Color, QColor(0, 0, 128));
-    const std::vector<TRichItem> pictures = r->Doc.pictures();
+    const std::vector<TPictureUse> pictures = r->Doc.pictures();
     ASSERT_EQ(pictures.size(), std::size_t(2));
-    EXPECT_EQ(pictures[0].PictureOptions.Width, 30);
-    EXPECT_EQ(pictures[0].PictureOptions.Height, 20);
+    EXPECT_EQ(pictures[0].Options.Width, 30);
+    EXPECT_EQ(pictures[0].Options.Height, 20);
 }
 
 TEST(HtmlImporter, HostileInputStaysBounded)
