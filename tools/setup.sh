@@ -12,7 +12,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   fp-utils qpdf poppler-utils
   libreoffice-writer-nogui libreoffice-draw-nogui
-  xvfb xauth
+  xvfb xauth openbox
+  libqt6svg6 desktop-file-utils
 )
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   missing=()

@@ -1,5 +1,6 @@
 #include "shellapp.h"
 
+#include "editing/themeicons.h"
 #include "frmmain.h"
 #include "model/program.h"
 #include "platform/datafolder.h"
@@ -14,6 +15,8 @@ namespace tess {
 std::unique_ptr<TfrmMain> startShell(const TStartupOptions& options)
 {
     QApplication::setApplicationDisplayName(QStringLiteral("Tessarin"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessarin"));
+    QApplication::setWindowIcon(programIcon());
 
     TShellOptions shell;
     shell.Arguments = options.Arguments;
