@@ -9,32 +9,32 @@ std::optional<TPropertiesCaptions> propertiesCaptions(const QString& language)
         return TPropertiesCaptions{QStringLiteral("Project Properties"), QStringLiteral("General"),
                                    QStringLiteral("WinHelp"), QStringLiteral("Compiled HTML"),
                                    QStringLiteral("Browser HTML"), QStringLiteral("PDF"),
-                                   QStringLiteral("&Defaults"), QStringLiteral("&Ok"),
+                                   QStringLiteral("&Defaults"), QStringLiteral("&OK"),
                                    QStringLiteral("&Cancel")};
     if (language == QLatin1String("Russian"))
         return TPropertiesCaptions{QStringLiteral("Свойства Проекта"), QStringLiteral("Общие"),
                                    QStringLiteral("WinHelp"), QStringLiteral("Compiled HTML"),
                                    QStringLiteral("Browser HTML"), QStringLiteral("PDF"),
-                                   QStringLiteral("&По умолчанию"), QStringLiteral("&Ok"),
+                                   QStringLiteral("&По умолчанию"), QStringLiteral("&OK"),
                                    QStringLiteral("&Отмена")};
     if (language == QLatin1String("Francais"))
         return TPropertiesCaptions{QStringLiteral("Propriétés De Projet"), QStringLiteral("Général"),
                                    QStringLiteral("WinHelp"), QStringLiteral("Compiled HTML"),
                                    QStringLiteral("Browser HTML"), QStringLiteral("PDF"),
-                                   QStringLiteral("&Défauts"), QStringLiteral("&Ok"),
+                                   QStringLiteral("&Défauts"), QStringLiteral("&OK"),
                                    QStringLiteral("&Annuler")};
     if (language == QLatin1String("Italian"))
         return TPropertiesCaptions{QStringLiteral("Proprietà Di Progetto"), QStringLiteral("Generale"),
                                    QStringLiteral("WinHelp"), QStringLiteral("Compiled HTML"),
                                    QStringLiteral("Browser HTML"), QStringLiteral("PDF"),
-                                   QStringLiteral("&Predefiniti"), QStringLiteral("&Ok"),
+                                   QStringLiteral("&Predefiniti"), QStringLiteral("&OK"),
                                    QStringLiteral("&Annulla")};
     if (language == QLatin1String("Spanish"))
         return TPropertiesCaptions{QStringLiteral("Características Del Proyecto"),
                                    QStringLiteral("General"), QStringLiteral("WinHelp"),
                                    QStringLiteral("Compiled HTML"), QStringLiteral("Browser HTML"),
                                    QStringLiteral("PDF"), QStringLiteral("&Predeterminados"),
-                                   QStringLiteral("&Ok"), QStringLiteral("&Cancelar")};
+                                   QStringLiteral("&OK"), QStringLiteral("&Cancelar")};
     return std::nullopt;
 }
 

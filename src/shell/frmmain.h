@@ -88,7 +88,7 @@ public:
     void searchContents();
     void showProperties();
     void changeLanguage();
-    /// The effect of "&Ok" in the language dialog.
+    /// The effect of "&OK" in the language dialog.
     void chooseLanguage(const QString& language);
     /// Captions of the main window and its windows in program().InterfaceLanguage.
     void applyInterfaceLanguage();
