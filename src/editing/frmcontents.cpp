@@ -287,7 +287,7 @@ void TfrmContents::afterTreeChange(bool expand)
 
 void TfrmContents::newChapter()
 {
-    m_ui->Input->prepare(QStringLiteral("New Chapter"), QString());
+    m_ui->Input->prepare(QStringLiteral("New Chapter"), QString(), QStringLiteral("Chapter &title:"));
     if (m_ui->Input->exec() != QDialog::Accepted)
         return;
     const TTreePlace place = placementFor(selectedNode());
@@ -316,7 +316,8 @@ void TfrmContents::editEntry()
         return;
     tess::TTopic& entry = node->topic();
     if (entry.isChapter()) {
-        m_ui->Input->prepare(QStringLiteral("Edit Chapter"), QString::fromStdString(entry.Title));
+        m_ui->Input->prepare(QStringLiteral("Edit Chapter"), QString::fromStdString(entry.Title),
+                                 QStringLiteral("Chapter &title:"));
         if (m_ui->Input->exec() != QDialog::Accepted)
             return;
         entry.Title = m_ui->Input->text().toStdString();

@@ -154,6 +154,10 @@ void TestContentsWindow::newChapterCancelAndEmptyTitle()
     answerNextModal<TfrmInput>([](TfrmInput* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("New Chapter"));
         QCOMPARE(dialog->text(), QString());
+        // The field has a label that names it (and gives it an access key).
+        QVERIFY(dialog->label()->isVisibleTo(dialog));
+        QCOMPARE(dialog->label()->text(), QStringLiteral("Chapter &title:"));
+        QCOMPARE(dialog->label()->buddy(), dialog->field());
         dialog->accept();
     });
     m_window->newChapter();
