@@ -291,8 +291,10 @@ void TfrmContents::newChapter()
     if (m_ui->Input->exec() != QDialog::Accepted)
         return;
     const TTreePlace place = placementFor(selectedNode());
-    m_ui->Model->insertEntry(place, tess::TTopic::makeChapter(m_ui->Input->text().toStdString()));
+    TTreeNode* created =
+        m_ui->Model->insertEntry(place, tess::TTopic::makeChapter(m_ui->Input->text().toStdString()));
     afterTreeChange(true);
+    selectNode(created);
 }
 
 void TfrmContents::newTopic()
@@ -305,8 +307,9 @@ void TfrmContents::newTopic()
     if (dialog->exec() != QDialog::Accepted)
         return;
     const TTreePlace place = placementFor(selectedNode());
-    m_ui->Model->insertEntry(place, makeNewTopic(prog.Tree, dialog->info(), today));
+    TTreeNode* created = m_ui->Model->insertEntry(place, makeNewTopic(prog.Tree, dialog->info(), today));
     afterTreeChange(true);
+    selectNode(created);
 }
 
 void TfrmContents::editEntry()
@@ -366,7 +369,8 @@ void TfrmContents::setStatus(int status)
 
 namespace {
 
-void moveSelected(TfrmContents& window, TContentsModel& model, TMoveKind kind, bool keepSelection)
+/// Moves the selected entry; it stays selected in its new place, so moves can be repeated.
+void moveSelected(TfrmContents& window, TContentsModel& model, TMoveKind kind)
 {
     TTreeNode* node = window.selectedNode();
     if (!node)
@@ -374,29 +378,29 @@ void moveSelected(TfrmContents& window, TContentsModel& model, TMoveKind kind, b
     const bool moved = model.moveEntry(node, kind);
     window.refreshIcons(true);
     if (moved)
-        window.selectNode(keepSelection ? node : nullptr);
+        window.selectNode(node);
 }
 
 } // namespace
 
 void TfrmContents::moveLeft()
 {
-    moveSelected(*this, *m_ui->Model, TMoveKind::Left, false);
+    moveSelected(*this, *m_ui->Model, TMoveKind::Left);
 }
 
 void TfrmContents::moveRight()
 {
-    moveSelected(*this, *m_ui->Model, TMoveKind::Right, false);
+    moveSelected(*this, *m_ui->Model, TMoveKind::Right);
 }
 
 void TfrmContents::moveUp()
 {
-    moveSelected(*this, *m_ui->Model, TMoveKind::Up, true);
+    moveSelected(*this, *m_ui->Model, TMoveKind::Up);
 }
 
 void TfrmContents::moveDown()
 {
-    moveSelected(*this, *m_ui->Model, TMoveKind::Down, true);
+    moveSelected(*this, *m_ui->Model, TMoveKind::Down);
 }
 
 void TfrmContents::expandAll()
@@ -496,6 +500,12 @@ QToolButton* TfrmContents::button(const QString& name) const
 {
     const auto it = m_ui->Buttons.find(name);
     return it == m_ui->Buttons.end() ? nullptr : it->second;
+}
+
+Qt::WindowFlags TfrmContents::frameFlags()
+{
+    return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+           | Qt::WindowMaximizeButtonHint;
 }
 
 void TfrmContents::closeEvent(QCloseEvent* event)

@@ -23,6 +23,10 @@ class TTreeNode;
 class TfrmContents : public QWidget {
     Q_OBJECT
 public:
+    /// The flags of the frame that holds the window: a title and the maximise button. The
+    /// window lives for the whole run, so it offers no close or minimise button that would
+    /// do nothing.
+    static Qt::WindowFlags frameFlags();
     /// Help context number of the window.
     static constexpr int HelpContext = 15;
 

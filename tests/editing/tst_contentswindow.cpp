@@ -135,6 +135,7 @@ void TestContentsWindow::newChapterPlacement()
     build(QStringLiteral("A(t1),t2"));
     answerInput(QStringLiteral("n1"), true);
     click(QStringLiteral("NewChapter"));  // nothing selected: end of the top level
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "n1"));  // the new entry
     select(QStringLiteral("A"));
     answerInput(QStringLiteral("n2"), true);
     click(QStringLiteral("NewChapter"));  // chapter selected: its last child
@@ -353,13 +354,19 @@ void TestContentsWindow::moveButtonsAndSelection()
     QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x),a3),B,t"));
     QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
 
+    // The moved entry stays selected, so the moves can be repeated.
     click(QStringLiteral("Right"));
     QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x,a3)),B,t"));
-    QCOMPARE(m_window->selectedNode(), nullptr);
-    select(QStringLiteral("a3"));
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
     click(QStringLiteral("Left"));
     QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x),a3),B,t"));
-    QCOMPARE(m_window->selectedNode(), nullptr);
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
+    click(QStringLiteral("Left"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x)),a3,B,t"));
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
+    click(QStringLiteral("Right"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x),a3),B,t"));
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
 
     // The view follows the tree: every entry sits where the model says, chapters expanded.
     for (tess::TTreeNode* n : program().Tree.flat()) {
@@ -404,7 +411,10 @@ void TestContentsWindow::drawingColours()
     QFont font = model->data(i, Qt::FontRole).value<QFont>();
     QVERIFY(font.bold());
     QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
-    t1->topic().Window = tess::twPopup;
+    t1->topic().Window = tess::twPopup;  // out of date wins over the popup green
+    QCOMPARE(model->data(i, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(model->data(i, Qt::FontRole).value<QFont>().bold());
+    t1->topic().Status = tess::tsWriting;
     QCOMPARE(model->data(i, Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
     QVERIFY(!model->data(i, Qt::FontRole).value<QFont>().bold());
     // An entry with children is drawn normally; an empty chapter black.
@@ -521,6 +531,11 @@ void TestContentsWindow::refusesToClose()
     TRecordingHooks hooks;
     auto* contents = new TfrmContents(&hooks);
     QMdiSubWindow* sub = hooks.Area.addSubWindow(contents);
+    sub->setWindowFlags(TfrmContents::frameFlags());
+    // No close or minimise button that would do nothing.
+    QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(sub->windowFlags() & Qt::WindowSystemMenuHint));
     hooks.Area.show();
     QVERIFY(!sub->close());
     QCOMPARE(hooks.Area.subWindowList().size(), 1);
