@@ -23,6 +23,15 @@ std::optional<std::string> TArgs::takeOption(std::string_view name)
     return value;
 }
 
+bool TArgs::takeFlag(std::string_view name)
+{
+    auto it = std::find(m_rest.begin(), m_rest.end(), name);
+    if (it == m_rest.end())
+        return false;
+    m_rest.erase(it);
+    return true;
+}
+
 std::vector<std::string> TArgs::positionals(std::size_t count) const
 {
     for (const std::string& arg : m_rest)

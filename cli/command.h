@@ -31,6 +31,8 @@ public:
     const std::string& value() const;
     /// Removes "NAME VALUE" from the other arguments and returns VALUE, if NAME is there.
     std::optional<std::string> takeOption(std::string_view name);
+    /// Removes the flag NAME from the other arguments; true when it was there.
+    bool takeFlag(std::string_view name);
     /// The other arguments that are left; exactly `count` of them, none an option.
     std::vector<std::string> positionals(std::size_t count) const;
 

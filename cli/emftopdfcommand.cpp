@@ -2,6 +2,7 @@
 
 #include "command.h"
 
+#include "model/report.h"
 #include "pdf/emftopdf.h"
 
 #include <cstdio>
@@ -10,13 +11,30 @@ namespace tess::cli {
 
 namespace {
 
+/// Prints each warning on standard error as "warning: FILE: MESSAGE".
+class TStderrReporter : public TReporter {
+public:
+    explicit TStderrReporter(std::string file) : m_file(std::move(file)) {}
+    void warning(const std::string& message, const TLocation&) override
+    {
+        std::fprintf(stderr, "warning: %s: %s\n", m_file.c_str(), message.c_str());
+    }
+
+private:
+    std::string m_file;
+};
+
 int runEmfToPdf(TArgs& args)
 {
     const std::optional<std::string> out = args.takeOption("-o");
+    TEmfToPdfOptions options;
+    options.embedFonts = args.takeFlag("--embed-fonts");
     args.positionals(0);
     const std::string& emf = args.value();
+    TStderrReporter reporter(emf);
+    options.reporter = &reporter;
     std::string error;
-    if (emfFileToPdf(emf, out ? *out : defaultPdfPathFor(emf), error) != 0) {
+    if (emfFileToPdf(emf, out ? *out : defaultPdfPathFor(emf), error, options) != 0) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return kExitFailure;
     }
@@ -27,8 +45,8 @@ int runEmfToPdf(TArgs& args)
 
 TCommand emfToPdfCommand()
 {
-    return {"--emf-to-pdf", "--emf-to-pdf FILE.emf [-o OUT.pdf]",
-            "translate an enhanced metafile into a one-page PDF (default: FILE.pdf)", runEmfToPdf};
+    return {"--emf-to-pdf", "--emf-to-pdf FILE.emf [-o OUT.pdf] [--embed-fonts]",
+            "translate an enhanced metafile into a one-page PDF (default: FILE.pdf); --embed-fonts embeds subsets of the faces for all text", runEmfToPdf};
 }
 
 } // namespace tess::cli

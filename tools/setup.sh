@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   zlib1g-dev libjpeg62-turbo-dev libgif-dev libchm-dev libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev libclang-rt-14-dev
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core libharfbuzz-dev
   fp-utils qpdf poppler-utils
   libreoffice-writer-nogui libreoffice-draw-nogui
   xvfb xauth openbox

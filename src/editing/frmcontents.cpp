@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
+#include <QShortcut>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -180,6 +181,11 @@ void TfrmContents::buildUi()
     connect(tree, &QTreeView::collapsed, this,
             [this](const QModelIndex& i) { m_ui->Model->setOpen(m_ui->Model->node(i), false); });
     connect(tree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { openSelectedTopic(); });
+    // Enter opens the selected topic as a double click does.
+    auto* enter = new QShortcut(QKeySequence(Qt::Key_Return), tree, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(enter, &QShortcut::activated, this, &TfrmContents::openSelectedTopic);
+    auto* keypadEnter = new QShortcut(QKeySequence(Qt::Key_Enter), tree, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(keypadEnter, &QShortcut::activated, this, &TfrmContents::openSelectedTopic);
 
     m_ui->Input = new TfrmInput(this);
     m_ui->TopicProperties = new TfrmTopicProperties(this);

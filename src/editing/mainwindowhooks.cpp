@@ -1,6 +1,8 @@
 #include "mainwindowhooks.h"
 
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QRect>
 
 int windowTag(const QWidget* window)
 {
@@ -11,4 +13,26 @@ int windowTag(const QWidget* window)
         if (auto* sub = qobject_cast<const QMdiSubWindow*>(window); sub && sub->widget())
             tag = sub->widget()->property(kWindowTagProperty);
     return tag.isValid() ? tag.toInt() : 0;
+}
+
+void TMainWindowHooks::setStatusText(int, const QString&) {}
+
+bool TMainWindowHooks::autoSaveTopics()
+{
+    return false;
+}
+
+bool TMainWindowHooks::askYesNo(QWidget* parent, const QString& text)
+{
+    return QMessageBox::question(parent, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void TMainWindowHooks::showEditorFont(const QString&, int) {}
+
+void TMainWindowHooks::storeEditorBounds(const QRect&) {}
+
+TfrmLinks* TMainWindowHooks::linksDialog()
+{
+    return nullptr;
 }

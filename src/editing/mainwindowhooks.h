@@ -9,7 +9,9 @@
 #include <QWidget>
 
 class QMdiArea;
+class QRect;
 class QString;
+class TfrmLinks;
 
 namespace tess {
 class TTreeNode;
@@ -63,6 +65,23 @@ public:
     virtual QString openCommandCaption() = 0;
     /// Shows the program's own help at the given context number.
     virtual void showHelp(int context) = 0;
+
+    // --- what a topic editor asks (defaults serve windows without a main window) -----------
+
+    /// Shows `text` in status bar panel `index` (0 caret place, 1 "Modified", 2-4 link
+    /// information).
+    virtual void setStatusText(int index, const QString& text);
+    /// True while "Auto Save Topics" carries its check mark.
+    virtual bool autoSaveTopics();
+    /// A question with Yes and No; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& text);
+    /// Shows the font of the text at a topic editor's caret in the font face and size boxes
+    /// without applying it to anything.
+    virtual void showEditorFont(const QString& face, int size);
+    /// A topic editor closed with these bounds (the next one opens with them).
+    virtual void storeEditorBounds(const QRect& bounds);
+    /// The link dialog that lives for the whole run; nullptr lets each editor make its own.
+    virtual TfrmLinks* linksDialog();
 };
 
 /// Child windows of the frame carry a tag: a topic editor its TopicId (> 0), the contents

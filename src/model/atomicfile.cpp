@@ -108,6 +108,26 @@ bool TAtomicFile::write(std::string_view bytes)
     return m_result.ok;
 }
 
+bool TAtomicFile::writeAt(unsigned long long offset, std::string_view bytes)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    auto at = static_cast<off_t>(offset);
+    while (m_fd >= 0 && left > 0) {
+        const ssize_t n = ::pwrite(m_fd, p, left, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("Cannot write file", errno);
+            break;
+        }
+        p += n;
+        at += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return m_result.ok;
+}
+
 TAtomicWriteResult TAtomicFile::commit()
 {
     if (m_fd < 0)

@@ -32,6 +32,11 @@ public:
     TAtomicFile& operator=(const TAtomicFile&) = delete;
 
     bool write(std::string_view bytes);
+    /// Overwrites bytes already written, starting `offset` bytes into the new file (a header
+    /// whose final form is known only at the end); the end of the file stays where it was.
+    bool writeAt(unsigned long long offset, std::string_view bytes);
+    /// The first failure so far, or success.
+    const TAtomicWriteResult& result() const { return m_result; }
     TAtomicWriteResult commit();
 
 private:

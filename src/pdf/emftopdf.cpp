@@ -29,6 +29,44 @@ int pageSide(std::int64_t from, std::int64_t to)
     return points >= 1 && points <= kMaxPageSide ? static_cast<int>(points) : 0;
 }
 
+/// The page of a metafile: its frame (0.01 mm) in whole points, and the device pixel at the
+/// frame's top left corner.
+struct TPageFrame {
+    int width = 0;
+    int height = 0;
+    double originX = 0;
+    double originY = 0;
+};
+
+TPageFrame frameOf(const emf::Span& header)
+{
+    TPageFrame frame;
+    const double left = header.i32(emf::header::rclFrame);
+    const double top = header.i32(emf::header::rclFrame + 4);
+    const double right = header.i32(emf::header::rclFrame + 8);
+    const double bottom = header.i32(emf::header::rclFrame + 12);
+    double pixelsX = header.i32(emf::header::szlDevice);
+    double pixelsY = header.i32(emf::header::szlDevice + 4);
+    double mmX = header.i32(emf::header::szlMillimeters);
+    double mmY = header.i32(emf::header::szlMillimeters + 4);
+    if (header.fits(0, emf::header::fullSize) && header.i32(emf::header::szlMicrometers) > 0 &&
+        header.i32(emf::header::szlMicrometers + 4) > 0) {
+        mmX = header.i32(emf::header::szlMicrometers) / 1000.0;
+        mmY = header.i32(emf::header::szlMicrometers + 4) / 1000.0;
+    }
+    if (right <= left || bottom <= top || pixelsX <= 0 || pixelsY <= 0 || mmX <= 0 || mmY <= 0)
+        return frame;
+    const double width = std::ceil((right - left) / 2540.0 * 72.0);
+    const double height = std::ceil((bottom - top) / 2540.0 * 72.0);
+    if (width < 1 || height < 1 || width > kMaxPageSide || height > kMaxPageSide)
+        return frame;
+    frame.width = static_cast<int>(width);
+    frame.height = static_cast<int>(height);
+    frame.originX = left / 100.0 * pixelsX / mmX;
+    frame.originY = top / 100.0 * pixelsY / mmY;
+    return frame;
+}
+
 } // namespace
 
 std::string defaultPdfPathFor(const std::string& emfPath)
@@ -38,7 +76,8 @@ std::string defaultPdfPathFor(const std::string& emfPath)
     return path.string();
 }
 
-int emfFileToPdf(const std::string& emfPath, const std::string& pdfPath, std::string& error)
+int emfFileToPdf(const std::string& emfPath, const std::string& pdfPath, std::string& error,
+                 const TEmfToPdfOptions& options)
 {
     QFile file(QString::fromStdString(emfPath));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -60,16 +99,21 @@ int emfFileToPdf(const std::string& emfPath, const std::string& pdfPath, std::st
     try {
         TTessPDF pdf;
         pdf.FileName = pdfPath;
-        const int width = pageSide(data.i32(emf::header::rclBounds), data.i32(emf::header::rclBounds + 8));
-        const int height = pageSide(data.i32(emf::header::rclBounds + 4), data.i32(emf::header::rclBounds + 12));
-        if (width > 0 && height > 0) {
+        pdf.EmbedFonts = options.embedFonts;
+        TPageFrame frame = frameOf(data);
+        if (frame.width <= 0 || frame.height <= 0) {
+            frame = {};
+            frame.width = pageSide(data.i32(emf::header::rclBounds), data.i32(emf::header::rclBounds + 8));
+            frame.height = pageSide(data.i32(emf::header::rclBounds + 4), data.i32(emf::header::rclBounds + 12));
+        }
+        if (frame.width > 0 && frame.height > 0) {
             pdf.SetPageSize(TPageSize::psCustom);
-            pdf.SetPageWidth(width);
-            pdf.SetPageHeight(height);
+            pdf.SetPageWidth(frame.width);
+            pdf.SetPageHeight(frame.height);
         }
         pdf.Creator = "tessarin-build";
         pdf.BeginDoc();
-        pdf.DrawMetafile(bytes);
+        pdf.DrawMetafile(bytes, frame.originX, frame.originY, options.reporter);
         pdf.EndDoc();
     } catch (const std::exception& e) {
         error = e.what();

@@ -6,10 +6,19 @@
 
 namespace tess {
 
+class TReporter;
+
+struct TEmfToPdfOptions {
+    bool embedFonts = false;        ///< embed subsets of the faces for all text
+    TReporter* reporter = nullptr;  ///< receives a warning when damaged records were skipped
+};
+
 /// Translates the metafile at emfPath into a one-page PDF at pdfPath (its extension becomes
-/// ".pdf"). The page takes the size of the metafile's bounds (A4 when they are empty).
+/// ".pdf"). The page takes the size of the metafile's frame (its bounds when the frame is
+/// unusable, A4 when both are empty), with the frame's top left corner at the page's.
 /// Returns 0 on success; otherwise 1 with a one-line message in error.
-int emfFileToPdf(const std::string& emfPath, const std::string& pdfPath, std::string& error);
+int emfFileToPdf(const std::string& emfPath, const std::string& pdfPath, std::string& error,
+                 const TEmfToPdfOptions& options = {});
 
 /// The output path emfFileToPdf writes when none is given: the input with ".pdf".
 std::string defaultPdfPathFor(const std::string& emfPath);

@@ -1,26 +1,43 @@
 #include "pdf/pdffile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 namespace tess {
 
-TPdfFile::TPdfFile(const std::string& path) : m_file(std::fopen(path.c_str(), "wb")), m_path(path)
+namespace {
+
+/// Bytes gathered before they go to the file.
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+} // namespace
+
+TPdfFile::TPdfFile(const std::string& path) : m_file(std::make_unique<TAtomicFile>(path))
 {
-    if (!m_file)
-        throw std::runtime_error("Cannot create file \"" + path + "\". " + std::strerror(errno));
+    if (!m_file->result())
+        throw std::runtime_error(m_file->result().message);
+    m_buffer.reserve(kBufferBytes);
 }
 
 TPdfFile::~TPdfFile() = default;
 
 void TPdfFile::write(std::string_view bytes)
 {
-    if (bytes.empty())
-        return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file.get()) != bytes.size())
-        m_failed = true;
     m_size += static_cast<long long>(bytes.size());
+    if (m_buffer.size() + bytes.size() > kBufferBytes) {
+        flush();
+        if (bytes.size() >= kBufferBytes) {
+            m_file->write(bytes);
+            return;
+        }
+    }
+    m_buffer.append(bytes);
+}
+
+void TPdfFile::flush()
+{
+    if (!m_buffer.empty())
+        m_file->write(m_buffer);
+    m_buffer.clear();
 }
 
 int TPdfFile::beginObject(int number, bool dict)
@@ -50,20 +67,16 @@ int TPdfFile::reserve()
 
 void TPdfFile::patchStart(std::string_view bytes)
 {
-    if (std::fseek(m_file.get(), 0, SEEK_SET) != 0 ||
-        std::fwrite(bytes.data(), 1, bytes.size(), m_file.get()) != bytes.size() ||
-        std::fseek(m_file.get(), 0, SEEK_END) != 0)
-        m_failed = true;
+    flush();
+    m_file->writeAt(0, bytes);
 }
 
 void TPdfFile::close()
 {
-    if (!m_file)
-        return;
-    bool ok = std::fflush(m_file.get()) == 0 && !m_failed;
-    ok = std::fclose(m_file.release()) == 0 && ok;
-    if (!ok)
-        throw std::runtime_error("Cannot write file \"" + m_path + "\"");
+    flush();
+    const TAtomicWriteResult result = m_file->commit();
+    if (!result)
+        throw std::runtime_error(result.message);
 }
 
 } // namespace tess

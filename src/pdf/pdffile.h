@@ -1,8 +1,12 @@
 #pragma once
 // The PDF file being written: sequential output, the object offset table and the object
 // framing ("n 0 obj" ... "endobj"). Internal to the PDF writer.
+//
+// The bytes go to a new file beside the output, which replaces the output only when close()
+// succeeds: a document that fails or is never finished leaves the last good file in place.
 
-#include <cstdio>
+#include "model/atomicfile.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,7 +16,7 @@ namespace tess {
 
 class TPdfFile {
 public:
-    /// Creates (replaces) the file; throws std::runtime_error when it cannot be created.
+    /// Starts the replacement of the file; throws std::runtime_error when it cannot be created.
     explicit TPdfFile(const std::string& path);
     ~TPdfFile();
     TPdfFile(const TPdfFile&) = delete;
@@ -35,17 +39,16 @@ public:
 
     /// Overwrites bytes at the start of the file (the header line) and returns to the end.
     void patchStart(std::string_view bytes);
-    /// Flushes and closes; throws std::runtime_error when the data could not be written.
+    /// Writes what is left and puts the file in place of the old one; throws
+    /// std::runtime_error when the data could not be written (the old file then stays).
     void close();
 
 private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> m_file;
-    std::string m_path;
+    void flush();
+
+    std::unique_ptr<TAtomicFile> m_file;
+    std::string m_buffer;
     long long m_size = 0;
-    bool m_failed = false;
     std::vector<long long> m_offsets;
 };
 

@@ -74,4 +74,28 @@ std::string escapeName(std::string_view name)
     return out;
 }
 
+std::string glyphName(char16_t character)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string name = "uni";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        name += hex[(character >> shift) & 15];
+    return name;
+}
+
+std::string hexString(std::string_view bytes)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2 + 2);
+    out += '<';
+    for (char ch : bytes) {
+        auto c = static_cast<unsigned char>(ch);
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    out += '>';
+    return out;
+}
+
 } // namespace tess::pdf

@@ -24,4 +24,11 @@ std::string escapeString(std::string_view bytes);
 /// and every PDF delimiter is written as "#" and two hexadecimal digits as well.
 std::string escapeName(std::string_view name);
 
+/// The glyph name of a character for an encoding's /Differences: "uni" and four upper-case
+/// hexadecimal digits ("uni0410").
+std::string glyphName(char16_t character);
+
+/// Bytes as a PDF hexadecimal string "<...>".
+std::string hexString(std::string_view bytes);
+
 } // namespace tess::pdf

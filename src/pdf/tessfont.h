@@ -6,6 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
+
+class QRawFont;
 
 namespace tess {
 
@@ -21,7 +25,31 @@ struct TFontMetrics {
     int Height = 0;       ///< ascent + descent (cell height)
     int ItalicAngle = 0;  ///< tenths of a degree, negative for fonts leaning right
     int BBoxLeft = 0, BBoxBottom = 0, BBoxRight = 0, BBoxTop = 0;
+    int CapHeight = 0;
+    bool FixedPitch = false;
+    bool Serif = false;
 };
+
+/// Font descriptor flags (bits of /Flags).
+enum TFontFlag : int {
+    kFlagFixedPitch = 1,
+    kFlagSerif = 2,
+    kFlagSymbolic = 4,
+    kFlagNonsymbolic = 32,
+    kFlagItalic = 64,
+    kFlagForceBold = 1 << 18,
+};
+
+/// Reads the outline metrics of a face measured at an em of 1000 pixels (ascent, descent,
+/// bounding box, italic angle, cap height, fixed pitch and serifs from its tables).
+TFontMetrics measureFontMetrics(const QRawFont& raw);
+
+/// The /Flags of a font descriptor for a face with these metrics.
+int fontDescriptorFlags(const TFontMetrics& metrics, bool symbolic, bool italic, bool bold);
+
+/// The base font name readers look up for a TrueType face that is not embedded: the face
+/// name without blanks, and ",Bold", ",Italic" or ",BoldItalic" ("TimesNewRoman,BoldItalic").
+std::string styledBaseFontName(const std::string& face, bool bold, bool italic);
 
 class TTessFont {
 public:
@@ -41,9 +69,15 @@ public:
     const std::array<std::uint16_t, 256>& widths() const { return m_widths; }
     /// Unrounded advance of a code in thousandths of the em (used to measure text).
     double advance(unsigned char code) const { return m_advances[code]; }
+    /// The character a code stands for in the font's code page (U+FFFD for none).
+    char16_t character(unsigned char code) const { return m_chars[code]; }
+    /// The code of a character in the font's code page; false when the code page has none.
+    bool codeOf(char16_t character, unsigned char& code) const;
 
     void markUsed(unsigned char code) { m_used[code] = true; }
     bool used(unsigned char code) const { return m_used[code]; }
+    /// True when the text of the document used any code of the font.
+    bool anyUsed() const;
 
     /// Object number, 0 until the object is written.
     int ObjectNumber = 0;
@@ -65,6 +99,8 @@ private:
     std::array<std::uint16_t, 256> m_widths{};
     std::array<double, 256> m_advances{};
     std::array<bool, 256> m_used{};
+    std::array<char16_t, 256> m_chars{};
+    std::vector<std::pair<char16_t, unsigned char>> m_codes;  ///< sorted by character
 };
 
 } // namespace tess

@@ -1,5 +1,6 @@
 #include "pdf/tesspdf.h"
 
+#include "pdf/embeddedfont.h"
 #include "pdf/emfcanvas.h"
 #include "pdf/pdffile.h"
 #include "pdf/pdftext.h"
@@ -110,6 +111,7 @@ void TTessPDF::BeginDoc()
     m_painter.reset();
     m_canvas.reset();
     m_fonts.clear();
+    m_embedded.clear();
     m_images.clear();
     m_outlines.clear();
     m_links.clear();
@@ -180,18 +182,26 @@ void TTessPDF::startPage()
     m_lines.clear();
 }
 
-void TTessPDF::translate(const QByteArray& emf)
+TTranslationSummary TTessPDF::translate(const QByteArray& emf, double originX, double originY,
+                                        TReporter* reporter)
 {
     TTranslationTarget target{m_fonts,   m_images,       *m_families, static_cast<double>(m_heightPt),
                               m_jpegQuality, m_position, m_viewport,  m_lines};
-    translateMetafile(reinterpret_cast<const std::uint8_t*>(emf.constData()),
-                      static_cast<std::size_t>(emf.size()), target);
+    target.embeddedFonts = &m_embedded;
+    target.embedAll = EmbedFonts;
+    target.originX = originX;
+    target.originY = originY;
+    target.reporter = reporter;
+    return translateMetafile(reinterpret_cast<const std::uint8_t*>(emf.constData()),
+                             static_cast<std::size_t>(emf.size()), target);
 }
 
-void TTessPDF::DrawMetafile(const QByteArray& emf)
+TTranslationSummary TTessPDF::DrawMetafile(const QByteArray& emf, double originX, double originY,
+                                           TReporter* reporter)
 {
-    if (m_open)
-        translate(emf);
+    if (!m_open)
+        return {};
+    return translate(emf, originX, originY, reporter);
 }
 
 void TTessPDF::endPage()
@@ -238,6 +248,9 @@ void TTessPDF::EndDoc()
     endPage();
 
     for (auto& font : m_fonts) {
+        // A font whose text all went through an embedded subset is left out.
+        if (!font->anyUsed())
+            continue;
         font->ObjectNumber = m_file->beginObject();
         bool differences = false;
         m_file->write(font->dictionary(differences));
@@ -245,6 +258,9 @@ void TTessPDF::EndDoc()
             m_versionFlag = true;
         m_file->endObject();
     }
+    std::vector<int> embeddedObjects;
+    for (auto& font : m_embedded)
+        embeddedObjects.push_back(font->valid() ? font->write(*m_file) : 0);
     for (auto& image : m_images) {
         image->ObjectNumber = m_file->beginObject();
         m_file->write(image->objectBody());
@@ -268,10 +284,14 @@ void TTessPDF::EndDoc()
             resources += "/x" + std::to_string(k + 1) + ' ' + std::to_string(m_images[k]->ObjectNumber) + " 0 R ";
         resources += ">>";
     }
-    if (!m_fonts.empty()) {
+    if (!m_fonts.empty() || !m_embedded.empty()) {
         resources += "/Font <<";
         for (std::size_t k = 0; k < m_fonts.size(); ++k)
-            resources += "/TT" + std::to_string(k + 1) + ' ' + std::to_string(m_fonts[k]->ObjectNumber) + " 0 R ";
+            if (m_fonts[k]->ObjectNumber > 0)
+                resources += "/TT" + std::to_string(k + 1) + ' ' + std::to_string(m_fonts[k]->ObjectNumber) + " 0 R ";
+        for (std::size_t k = 0; k < m_embedded.size(); ++k)
+            if (embeddedObjects[k] > 0)
+                resources += "/EF" + std::to_string(k + 1) + ' ' + std::to_string(embeddedObjects[k]) + " 0 R ";
         resources += ">>";
     }
     m_file->write(resources);

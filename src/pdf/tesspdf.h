@@ -33,7 +33,9 @@ class QPainter;
 
 namespace tess {
 
+class TEmbeddedFont;
 class TEmfCanvas;
+class TReporter;
 class TTessFont;
 class TTessImage;
 class TTrueTypeFamilies;
@@ -68,6 +70,10 @@ public:
     bool AutoLaunch = false;
     /// Deflate the page content streams. Default true.
     bool Compressed = true;
+    /// Embed subsets of the faces for all text. Default false: text is written with the
+    /// code page of its font and the reader's own faces, and only characters the code page
+    /// cannot carry go through embedded subsets.
+    bool EmbedFonts = false;
 
     /// Page size preset, default psA4. Setting it assigns the page size in points (A4 595 x
     /// 842, Letter 612 x 792, Legal 612 x 1008, Custom keeps the current size) without
@@ -112,8 +118,11 @@ public:
     int PageNumber() const { return static_cast<int>(m_pages.size()) + 1; }
     /// Translates a metafile made elsewhere (the bytes of an .emf file) onto the current page,
     /// before whatever is drawn on Canvas(). Records outside the translator's table are
-    /// skipped; damaged records are skipped, never read past.
-    void DrawMetafile(const QByteArray& emf);
+    /// skipped; damaged records are skipped, never read past. Device pixel (originX,
+    /// originY) of the metafile lands on the top left corner of the page. Damaged records are
+    /// counted in the result and reported to `reporter` (when given) as one warning.
+    TTranslationSummary DrawMetafile(const QByteArray& emf, double originX = 0, double originY = 0,
+                                     TReporter* reporter = nullptr);
     /// Ends the last page, writes fonts, images, pages, links, outline, catalog, the
     /// cross-reference table and the trailer, and closes the file.
     void EndDoc();
@@ -133,13 +142,15 @@ public:
     // ----- what the document holds (for tests and diagnostics) ---------------------------
     const std::vector<std::unique_ptr<TTessFont>>& Fonts() const { return m_fonts; }
     const std::vector<std::unique_ptr<TTessImage>>& Images() const { return m_images; }
+    const std::vector<std::unique_ptr<TEmbeddedFont>>& EmbeddedFonts() const { return m_embedded; }
     /// Set when a font wrote a differences array (the file becomes version 1.5).
     bool VersionFlag() const { return m_versionFlag; }
 
 private:
     void startPage();
     void endPage();
-    void translate(const QByteArray& emf);
+    TTranslationSummary translate(const QByteArray& emf, double originX = 0, double originY = 0,
+                                  TReporter* reporter = nullptr);
     void writeInfo();
     void writePages(int pagesObject);
     std::string annotations(int pageIndex, int firstPageObject) const;
@@ -158,6 +169,7 @@ private:
     std::vector<int> m_pages;  ///< content object numbers
     std::vector<std::unique_ptr<TTessFont>> m_fonts;
     std::vector<std::unique_ptr<TTessImage>> m_images;
+    std::vector<std::unique_ptr<TEmbeddedFont>> m_embedded;
     std::vector<TLink> m_links;
     std::vector<TOutline> m_outlines;
     std::unique_ptr<TTrueTypeFamilies> m_families;

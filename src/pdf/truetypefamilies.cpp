@@ -36,6 +36,14 @@ TTrueTypeFamilies::TTrueTypeFamilies()
     m_fallback = resolvedFamily(QStringLiteral("Tessarin No Such Face 0x7f3a"));
 }
 
+QString TTrueTypeFamilies::substitute(const QString& family) const
+{
+    QFont font(family);
+    font.setPixelSize(100);
+    const QString used = QFontInfo(font).family();
+    return used.isEmpty() ? QStringLiteral("Arial") : used;
+}
+
 bool TTrueTypeFamilies::contains(const QString& family) const
 {
     const QString key = family.trimmed().toLower();

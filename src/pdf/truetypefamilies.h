@@ -19,6 +19,9 @@ public:
 
     /// True when the family (any case) is a TrueType family or a name mapped onto one.
     bool contains(const QString& family) const;
+    /// The family the system draws a name with: the installed face it maps to, or its
+    /// default face for a name it does not know.
+    QString substitute(const QString& family) const;
 
 private:
     QSet<QString> m_installed;               ///< lower-cased family names

@@ -1,6 +1,11 @@
 #include "frmmain.h"
 
 #include "editing/frmcontents.h"
+#include "editing/frmlinks.h"
+#include "editing/frmtopic.h"
+#include "editing/topicrecovery.h"
+#include "editing/topictextedit.h"
+#include "editorcommands.h"
 #include "editing/frmsearch.h"
 #include "frmlanguage.h"
 #include "helphook.h"
@@ -9,7 +14,11 @@
 #include "model/projectfile.h"
 #include "preferences.h"
 #include "properties/frmproperties.h"
+#include "linkpages.h"
 #include "shellicons.h"
+#include "frmspell.h"
+#include "spellengine.h"
+#include "startarguments.h"
 #include "taskpane.h"
 #include "userprompt.h"
 
@@ -20,6 +29,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -517,6 +527,14 @@ void TfrmMain::createChildWindows()
 
     m_properties = std::make_unique<TfrmProperties>(this);
     program().KeptFields = m_properties.get();
+    m_links = std::make_unique<TfrmLinks>(this);
+    m_links->setPageLister(&compiledHelpPages);
+    connectEditorCommands(*this, [this] { return focusedEditor(); });
+    connect(action(QStringLiteral("SpellCheck")), &QAction::triggered, this, &TfrmMain::spellCheck);
+    connect(action(QStringLiteral("ShowKeywords")), &QAction::triggered, this, [this] {
+        if (TfrmTopic* topic = activeTopicWindow())
+            topic->toggleKeywords();
+    });
 }
 
 // --- recent files, title, states ---------------------------------------------------------
@@ -593,9 +611,10 @@ void TfrmMain::refreshCommandStates()
     m_states = tess::commandStates(e, t);
 
     action(QStringLiteral("ShowKeywords"))->setEnabled(m_states.ShowKeywords);
-    // Spell checking, building and importing arrive with their own windows; until then the
-    // commands stay in place, disabled.
-    action(QStringLiteral("SpellCheck"))->setEnabled(false);
+    enableEditorCommands(*this, e);
+    // Building and importing arrive with their own windows; until then the commands stay in
+    // place, disabled.
+    action(QStringLiteral("SpellCheck"))->setEnabled(m_states.SpellCheck);
     action(QStringLiteral("Build"))->setEnabled(false);
     action(QStringLiteral("ImportHelp"))->setEnabled(false);
     m_taskPane->build()->setEnabled(false);
@@ -677,8 +696,27 @@ bool TfrmMain::openProject(const QString& path)
     setTitle();
     refreshCommandStates();
     program().ProjectModified = false;
+    offerRecovery(trimmed);
     refreshCommandStates();
     return true;
+}
+
+void TfrmMain::offerRecovery(const QString& project)
+{
+    const std::vector<TTopicRecovery> found = recoveriesOf(project);
+    if (found.empty())
+        return;
+    QStringList titles;
+    for (const TTopicRecovery& r : found)
+        titles << QStringLiteral("\"%1\"").arg(fromStd(r.Title));
+    const bool restore = m_prompt->askYesNo(
+        this, QStringLiteral("Tessarin was not closed properly. Restore the unsaved changes of %1 into this project?")
+                  .arg(titles.join(QStringLiteral(", "))));
+    for (const TTopicRecovery& r : found) {
+        if (restore && restoreRecovery(r, program().Tree))
+            program().ProjectModified = true;
+        QFile::remove(r.File);
+    }
 }
 
 void TfrmMain::newProject()
@@ -984,10 +1022,130 @@ void TfrmMain::removeOpenTopic(int topicId)
     updateSlotActions();
 }
 
-bool TfrmMain::openTopicEditor(tess::TTreeNode*, const TTopicEditorSetup&)
+bool TfrmMain::openTopicEditor(tess::TTreeNode* node, const TTopicEditorSetup& setup)
 {
-    // The topic editor window arrives with its own issue; until then nothing opens.
-    return false;
+    if (!node || !node->topic().isTopic())
+        return false;
+    auto* topic = new TfrmTopic(this);
+    topic->setMessenger(nullptr);
+    if (!topic->open(node->topic(), setup)) {
+        delete topic;
+        return false;
+    }
+    QMdiSubWindow* sub = m_mdi->addSubWindow(topic);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTag(sub, node->topic().TopicId);
+    sub->setMinimumWidth(50);
+    const TEditorBounds& last = program().LastEditorBounds;
+    if (last.Width > 0) {
+        sub->setGeometry(last.Left, last.Top, last.Width, last.Height);
+    } else {
+        sub->resize(TfrmTopic::kInitialWidth, TfrmTopic::kInitialHeight);
+        QRect frame = sub->frameGeometry();
+        frame.moveCenter(m_mdi->viewport()->rect().center());
+        sub->move(frame.topLeft());
+    }
+    // The body's text styles take the project's character set (the header keeps its own).
+    bool known = false;
+    const int charset = fromStd(program().Properties.genCharset).toInt(&known);
+    if (known)
+        topic->bodyEditor()->richDocument().setCharset(charset);
+    if (TSpellEngine* engine = spellEngine()) {
+        new TSpellHighlighter(*engine, topic->headerEditor()->document());
+        new TSpellHighlighter(*engine, topic->bodyEditor()->document());
+    }
+    // The commands follow the number of open editors once a closed one is gone.
+    connect(sub, &QObject::destroyed, this, &TfrmMain::refreshCommandStates);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    topic->bodyEditor()->setFocus();
+    return true;
+}
+
+TSpellEngine* TfrmMain::spellEngine()
+{
+    if (!m_spell)
+        m_spell = TSpellEngine::open(findDictionary(dictionaryFolders()), personalWordListFile());
+    return m_spell.get();
+}
+
+void TfrmMain::spellCheck()
+{
+    TSpellEngine* engine = spellEngine();
+    if (!engine) {
+        TfrmSpellError error(fromStd(program().InterfaceLanguage), m_options.DataFolder, this);
+        error.exec();
+        return;
+    }
+    TTopicTextEdit* editor = qobject_cast<TTopicTextEdit*>(QApplication::focusWidget());
+    if (!editor && activeTopicWindow())
+        editor = activeTopicWindow()->activeEditor();
+    if (!editor)
+        return;
+    const QTextCursor start = editor->textCursor();
+    TfrmSpell dialog(*engine, editor, this);
+    const bool found = dialog.findNext();
+    const bool completed = !found || dialog.exec() == QDialog::Accepted;
+    // The caret goes back to where it was.
+    QTextCursor back(editor->document());
+    back.setPosition(std::min(start.position(), editor->document()->characterCount() - 1));
+    editor->setTextCursor(back);
+    for (QSyntaxHighlighter* h : editor->document()->findChildren<QSyntaxHighlighter*>())
+        h->rehighlight();
+    if (completed)
+        m_prompt->inform(this, QStringLiteral("The spelling check is complete."));
+}
+
+void TfrmMain::openStartTopic(int topicId)
+{
+    const TTreeNode* node = program().Tree.findTopic(topicId);
+    const TTopic* topic = node ? &node->topic() : nullptr;
+    if (!topic || !topic->isTopic()) {
+        m_prompt->error(this, QStringLiteral("The project has no topic %1.").arg(topicId));
+        return;
+    }
+    m_contents->openTopicByNumber(topicId);
+    if (editorCount() > 0)
+        addOpenTopic(fromStd(topic->Title), topicId);
+    refreshCommandStates();
+}
+
+TfrmTopic* TfrmMain::activeTopicWindow() const
+{
+    QMdiSubWindow* sub = m_mdi ? m_mdi->activeSubWindow() : nullptr;
+    return sub ? qobject_cast<TfrmTopic*>(sub->widget()) : nullptr;
+}
+
+TTopicTextEdit* TfrmMain::focusedEditor() const
+{
+    if (auto* editor = qobject_cast<TTopicTextEdit*>(QApplication::focusWidget()))
+        return editor;
+    TfrmTopic* topic = activeTopicWindow();
+    return topic ? topic->activeEditor() : nullptr;
+}
+
+void TfrmMain::setStatusText(int index, const QString& text)
+{
+    if (QLabel* panel = statusPanel(index))
+        panel->setText(text);
+}
+
+bool TfrmMain::askYesNo(QWidget* parent, const QString& text)
+{
+    return m_prompt->askYesNo(parent, text);
+}
+
+void TfrmMain::showEditorFont(const QString& face, int size)
+{
+    program().FontComboUpdating = true;
+    m_fontFace->setCurrentIndex(m_fontFace->findText(face));
+    m_fontSize->setCurrentText(QString::number(size));
+    program().FontComboUpdating = false;
+}
+
+void TfrmMain::storeEditorBounds(const QRect& bounds)
+{
+    program().LastEditorBounds = {bounds.left(), bounds.top(), bounds.width(), bounds.height()};
 }
 
 void TfrmMain::closeTopicWindow(int topicId)
@@ -1043,13 +1201,15 @@ void TfrmMain::firstShow()
         p.ProjectFile = toStd(m_recent.constFirst());
     updateRecentMenus();
 
-    if (!m_options.Arguments.isEmpty())
-        p.ProjectFile = toStd(m_options.Arguments.constFirst());
+    const TStartArguments start = parseStartArguments(m_options.Arguments);
+    if (!start.Project.isEmpty())
+        p.ProjectFile = toStd(start.Project);
 
     m_properties->resetToDefaults();
 
     if (!p.ProjectFile.empty()) {
-        openProject(fromStd(p.ProjectFile));
+        if (openProject(fromStd(p.ProjectFile)) && start.Topic > 0)
+            openStartTopic(start.Topic);
     } else {
         p.ProjectFile = kUntitledProject;
         m_contents->updateButtons();

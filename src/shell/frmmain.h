@@ -24,11 +24,15 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 class TfrmContents;
+class TfrmLinks;
+class TfrmTopic;
+class TTopicTextEdit;
 
 namespace tess {
 
 class TfrmProperties;
 class THelpHook;
+class TSpellEngine;
 class TTaskPane;
 class TUserPrompt;
 
@@ -95,6 +99,11 @@ public:
     void showTaskPane();
     void hideTaskPane();
     void showContentsWindow();
+    /// Spell Check (F7): checks the focused topic editor; without a dictionary it shows the
+    /// spell error dialog.
+    void spellCheck();
+    /// The spelling engine, opened on first use; nullptr when no dictionary is installed.
+    TSpellEngine* spellEngine();
     void arrangeIcons();
     /// Shows the open-topic slots as a pop-up under the task pane's "Open Topics" button.
     void popupOpenTopics();
@@ -118,6 +127,18 @@ public:
     TWindowPreviewColours previewWindowColours() override;
     QString openCommandCaption() override;
     void showHelp(int context) override;
+    void setStatusText(int index, const QString& text) override;
+    bool autoSaveTopics() override { return autoSave(); }
+    bool askYesNo(QWidget* parent, const QString& text) override;
+    void showEditorFont(const QString& face, int size) override;
+    void storeEditorBounds(const QRect& bounds) override;
+    TfrmLinks* linksDialog() override { return m_links.get(); }
+
+    /// The topic window of the active child window, or nullptr.
+    TfrmTopic* activeTopicWindow() const;
+    /// The editor the editing commands act on: the focused topic editor, else the one focused
+    /// last in the active topic window; nullptr when no topic window is active.
+    TTopicTextEdit* focusedEditor() const;
 
     // --- access for the program and tests -------------------------------------------------
 
@@ -177,12 +198,19 @@ private:
     void chooseFontFace();
     void chooseFontSize();
     int editorCount() const;
+    /// Opens the topic with that TopicId in its editor (the command line's "--topic N").
+    void openStartTopic(int topicId);
+    /// Offers the recovery files of `project` (left by a run that ended without closing its
+    /// topic windows) back to it; declining removes them.
+    void offerRecovery(const QString& project);
 
     TShellOptions m_options;
     TUserPrompt* m_prompt;
     std::unique_ptr<TUserPrompt> m_dialogPrompt;
     std::unique_ptr<THelpHook> m_help;
     std::unique_ptr<TfrmProperties> m_properties;
+    std::unique_ptr<TfrmLinks> m_links;
+    std::unique_ptr<TSpellEngine> m_spell;
     TLanguageRegistry m_languages;
 
     QMdiArea* m_mdi = nullptr;

@@ -44,7 +44,7 @@ public:
         return true;
     }
     void addOpenTopic(const QString& title, int topicId) override { OpenTopicEntries.emplace_back(title, topicId); }
-    void removeOpenTopic(int) override {}
+    void removeOpenTopic(int topicId) override { RemovedOpenTopics.push_back(topicId); }
     QMdiArea* mdiArea() override { return &Area; }
     bool openTopicEditor(tess::TTreeNode* node, const TTopicEditorSetup& setup) override
     {
@@ -60,6 +60,26 @@ public:
     TWindowPreviewColours previewWindowColours() override { return Preview; }
     QString openCommandCaption() override { return OpenCaption; }
     void showHelp(int context) override { HelpRequests.push_back(context); }
+
+    // What a topic editor asks.
+    QString Status[5];
+    bool AutoSave = false;
+    bool Answer = true;                ///< the answer to every Yes/No question
+    QStringList Questions;
+    QStringList Fonts;                 ///< "face size" as shown in the font boxes
+    std::vector<int> RemovedOpenTopics;
+    void setStatusText(int index, const QString& text) override
+    {
+        if (index >= 0 && index < 5)
+            Status[index] = text;
+    }
+    bool autoSaveTopics() override { return AutoSave; }
+    bool askYesNo(QWidget*, const QString& text) override
+    {
+        Questions << text;
+        return Answer;
+    }
+    void showEditorFont(const QString& face, int size) override { Fonts << face + QLatin1Char(' ') + QString::number(size); }
 };
 
 class TRecordingMessenger : public TMessenger {

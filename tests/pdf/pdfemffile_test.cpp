@@ -33,13 +33,13 @@ TEST(PdfEmfFile, LibreOfficeDrawingTranslates)
     ASSERT_EQ(emfFileToPdf(dataFile("libreoffice-drawing.emf").toStdString(), out.toStdString(), error), 0)
         << error;
     EXPECT_EQ(qpdfProblems(out), "");
-    // The page takes the metafile's bounds: 377 x 177 pixels.
+    // The page takes the metafile's frame: 99.61 x 46.69 mm.
     EXPECT_TRUE(runTool("pdfinfo", {out}).out.contains("283 x 133 pts"));
-    const QByteArray content = uncompressedPdf(out, dir.filePath("drawing.qdf"));
-    EXPECT_TRUE(content.contains("(Outside metafile) Tj ET"));
-    EXPECT_TRUE(content.contains("(Second line 42) Tj ET"));
-    EXPECT_TRUE(readAll(out).contains("/BaseFont/Liberation#20Sans"));
-    EXPECT_TRUE(readAll(out).contains("/BaseFont/Liberation#20Serif"));
+    const QString text = pdfText(out);
+    EXPECT_TRUE(text.contains("Outside metafile")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Second line 42")) << text.toStdString();
+    EXPECT_TRUE(readAll(out).contains("/BaseFont/LiberationSans/"));
+    EXPECT_TRUE(readAll(out).contains("/BaseFont/LiberationSerif/"));
     EXPECT_EQ(runTool("pdftoppm", {"-r", "20", "-png", out, dir.filePath("page")}).exitCode, 0);
 }
 

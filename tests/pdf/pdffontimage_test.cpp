@@ -60,52 +60,73 @@ TEST(PdfFont, UsedCodesDecideTheWidthsArray)
     EXPECT_EQ(std::count(widths.begin(), widths.end(), ' '), 26);
     EXPECT_EQ(widths.substr(0, 4), "667 ");
     EXPECT_EQ(dict.find("/Differences"), std::string::npos);
-    EXPECT_NE(dict.find("/Encoding<</BaseEncoding/WinAnsiEncoding>>>>"), std::string::npos);
+    EXPECT_NE(dict.find("/Encoding<</Type/Encoding/BaseEncoding/WinAnsiEncoding>>>>"), std::string::npos);
     EXPECT_EQ(dict.substr(0, 51), "<</Type/Font/Subtype/TrueType/BaseFont/Arial/FirstC");
-    EXPECT_NE(dict.find("/FontDescriptor <</Flags 32/Ascent "), std::string::npos);
-    EXPECT_EQ(dict.find("/ItalicAngle"), std::string::npos);
+    // Sans serif, proportional, non-symbolic, upright.
+    EXPECT_NE(dict.find("/FontName/Arial/Flags 32/Ascent "), std::string::npos) << dict;
+    EXPECT_NE(dict.find("/ItalicAngle 0/"), std::string::npos) << dict;
 }
 
-TEST(PdfFont, UpperCodesWriteAnEmptyDifferencesArrayForLatin)
+TEST(PdfFont, DifferencesListOnlyCodesThatDifferFromTheBaseEncoding)
 {
-    TTessFont font("Arial", 0, false, false);
-    font.markUsed(65);
-    font.markUsed(233);
-    bool differences = false;
-    const std::string dict = font.dictionary(differences);
-    EXPECT_TRUE(differences);
-    EXPECT_NE(dict.find("/FirstChar 65/LastChar 233"), std::string::npos);
-    const std::string widths = widthsOf(dict);
-    EXPECT_EQ(std::count(widths.begin(), widths.end(), ' '), 233 - 65 + 1);
-    EXPECT_EQ(widths.substr(0, 6), "667 0 ");
-    EXPECT_NE(dict.find("/Differences []"), std::string::npos);
-}
-
-TEST(PdfFont, CyrillicCodesGetUniNames)
-{
-    TTessFont font("Arial", 204, false, false);
-    font.markUsed(192);
-    font.markUsed(255);
-    bool differences = false;
-    const std::string dict = font.dictionary(differences);
-    EXPECT_TRUE(differences);
-    EXPECT_NE(dict.find("/Differences [ 192/uni0410 255/uni044F]"), std::string::npos) << dict;
-    // The widths are those of the Cyrillic letters.
+    // WinAnsiEncoding already has the Latin letters and the Windows punctuation of code page
+    // 1252 (233 e acute, 128 euro, 147 and 148 quotes): no entries for them.
+    struct Case {
+        int charset;
+        std::vector<int> codes;
+        const char* differences;  // nullptr: no /Differences at all
+    };
+    const Case cases[] = {
+        {0, {65, 233, 128, 147, 148, 150, 153, 140}, nullptr},
+        {204, {65, 192, 255}, "/Differences [ 192/uni0410 255/uni044F]"},
+        {238, {163, 179, 233}, "/Differences [ 163/uni0141 179/uni0142]"},
+        {161, {193, 128}, "/Differences [ 193/uni0391]"},
+    };
+    for (const Case& c : cases) {
+        TTessFont font("Arial", c.charset, false, false);
+        for (int code : c.codes)
+            font.markUsed(static_cast<unsigned char>(code));
+        bool differences = false;
+        const std::string dict = font.dictionary(differences);
+        EXPECT_EQ(differences, c.differences != nullptr) << c.charset;
+        if (c.differences)
+            EXPECT_NE(dict.find(c.differences), std::string::npos) << c.charset << ' ' << dict;
+        else
+            EXPECT_EQ(dict.find("/Differences"), std::string::npos) << dict;
+    }
+    // The widths of a code page's letters are those of its characters.
+    TTessFont cyrillic("Arial", 204, false, false);
     TTessFont latin("Arial", 0, false, false);
-    EXPECT_NE(font.widths()[192], 0);
-    EXPECT_EQ(font.widths()[192], latin.widths()['A']);
+    EXPECT_EQ(cyrillic.widths()[192], latin.widths()['A']);
 }
 
-TEST(PdfFont, StyleSuffixAndItalicAngle)
+TEST(PdfFont, StyledNamesAndDescriptorFlags)
 {
-    TTessFont font("Times New Roman", 0, true, true);
-    font.markUsed('x');
-    bool differences = false;
-    const std::string dict = font.dictionary(differences);
-    EXPECT_NE(dict.find("/BaseFont/Times#20New#20Roman#20Bold#20Italic/"), std::string::npos) << dict;
-    EXPECT_NE(dict.find("/ItalicAngle -"), std::string::npos) << dict;
-    TTessFont bold("Times New Roman", 0, true, false);
-    EXPECT_NE(bold.dictionary(differences).find("/BaseFont/Times#20New#20Roman#20Bold/"), std::string::npos);
+    struct Case {
+        const char* face;
+        bool bold, italic;
+        const char* baseFont;
+        int flags;
+    };
+    // 2 serif, 1 fixed pitch, 32 non-symbolic, 64 italic, 262144 force bold.
+    const Case cases[] = {
+        {"Arial", true, false, "/BaseFont/Arial,Bold/", 32 + 262144},
+        {"Arial", false, true, "/BaseFont/Arial,Italic/", 32 + 64},
+        {"Times New Roman", true, true, "/BaseFont/TimesNewRoman,BoldItalic/", 2 + 32 + 64 + 262144},
+        {"Times New Roman", false, false, "/BaseFont/TimesNewRoman/", 2 + 32},
+        {"Courier New", false, false, "/BaseFont/CourierNew/", 1 + 2 + 32},
+    };
+    for (const Case& c : cases) {
+        TTessFont font(c.face, 0, c.bold, c.italic);
+        font.markUsed('x');
+        bool differences = false;
+        const std::string dict = font.dictionary(differences);
+        EXPECT_NE(dict.find(c.baseFont), std::string::npos) << dict;
+        EXPECT_NE(dict.find("/Flags " + std::to_string(c.flags) + "/"), std::string::npos) << dict;
+        if (c.italic)
+            EXPECT_NE(dict.find("/ItalicAngle -"), std::string::npos) << dict;
+    }
+    EXPECT_EQ(styledBaseFontName("DejaVu Sans", false, false), "DejaVuSans");
 }
 
 TEST(PdfFont, NamesFromOutsideCannotBreakTheName)

@@ -91,6 +91,24 @@ public:
         ++m_count;
         return *this;
     }
+    /// EMR_EXTTEXTOUTW with a dx array: the advance of each unit in pixels.
+    EmfBuilder& textWdx(int x, int y, const std::u16string& text, const std::vector<int32_t>& dx)
+    {
+        emf::RecordWriter w(m_out, emf::EMR_EXTTEXTOUTW);
+        w.i32(x).i32(y).i32(x + 100).i32(y + 20);
+        w.u32(emf::GM_COMPATIBLE).f32(0).f32(0);
+        w.i32(x).i32(y).u32(uint32_t(text.size()));
+        const uint32_t offDx = uint32_t(76 + ((text.size() * 2 + 3) & ~size_t(3)));
+        w.u32(76).u32(0).i32(0).i32(0).i32(-1).i32(-1).u32(offDx);
+        for (char16_t c : text)
+            w.u16(c);
+        w.align4();
+        for (int32_t d : dx)
+            w.i32(d);
+        ++m_count;
+        return *this;
+    }
+    EmfBuilder& textAlign(uint32_t mode) { return raw(emf::EMR_SETTEXTALIGN, {int32_t(mode)}); }
     /// EMR_EXTTEXTOUTA.
     EmfBuilder& textA(int x, int y, const std::string& text)
     {

@@ -33,22 +33,22 @@ struct Page {
     TPointL position;
     TPointL viewport;
     std::vector<std::string> lines;
+    TTranslationSummary summary;
 
     std::vector<std::string> translate(const QByteArray& emf)
     {
         lines.clear();
         TTranslationTarget target{fonts, images, families(), 842.0, 100, position, viewport, lines};
-        translateMetafile(reinterpret_cast<const uint8_t*>(emf.constData()), size_t(emf.size()), target);
+        summary = translateMetafile(reinterpret_cast<const uint8_t*>(emf.constData()), size_t(emf.size()), target);
         return lines;
     }
 };
 
-std::string textLine(double x, double y, int font, int size, const std::string& text,
-                     double tc = 0, const std::string& colour = "0 0 0")
+std::string textLine(double x, double y, int font, double size, const std::string& show,
+                     const std::string& colour = "0 0 0")
 {
     return "BT " + pdf::number(x) + ' ' + pdf::number(y) + " Td /TT" + std::to_string(font) + ' ' +
-           std::to_string(size) + " Tf 1 1 1 RG " + colour + " rg " + pdf::number(tc) + " Tc (" +
-           text + ") Tj ET";
+           pdf::number(size) + " Tf " + colour + " rg " + show + " ET";
 }
 
 TEST(PdfTranslator, HeaderAndEndOnlyAddNothing)
@@ -74,15 +74,15 @@ TEST(PdfTranslator, LinesRectanglesAndPenStyles)
                                     .select(2)
                                     .lineTo(0, 0)
                                     .finish());
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "[] 0 d 0.75 w 0 0 0 RG 0 842 m 72 806 l s");
-    EXPECT_EQ(lines[1], "[8] 0 d 2.25 w 1 0 0 RG  72 770 72 -36 re s");
-    // A clear pen still strokes, without a dash operator.
-    EXPECT_EQ(lines[2], " 0.75 w 0 0 0 RG 72 806 m 0 842 l s");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[] 0 d 0.75 w 0 0 0 RG 0 842 m 72 806 l S");
+    // A rectangle is filled with the brush (white by default) and outlined with the pen.
+    EXPECT_EQ(lines[1], "[8] 0 d 2.25 w 1 0 0 RG 1 1 1 rg 72 770 72 -36 re b*");
+    // A clear pen draws nothing: the line to (0, 0) is not there.
     // The current position carries over to the next page.
     EXPECT_EQ(page.position.x, 0);
     lines = page.translate(EmfBuilder().lineTo(96, 0).finish());
-    EXPECT_EQ(lines[0], "[] 0 d 0.75 w 0 0 0 RG 0 842 m 72 842 l s");
+    EXPECT_EQ(lines[0], "[] 0 d 0.75 w 0 0 0 RG 0 842 m 72 842 l S");
 }
 
 TEST(PdfTranslator, PenStylesTable)
@@ -91,24 +91,30 @@ TEST(PdfTranslator, PenStylesTable)
         {emf::PS_SOLID, "[] 0 d "},          {emf::PS_INSIDEFRAME, "[] 0 d "},
         {emf::PS_DASH, "[8] 0 d "},          {emf::PS_DOT, "[1 4] 0 d "},
         {emf::PS_DASHDOT, "[8 6 1 6] 0 d "}, {emf::PS_DASHDOTDOT, "[10 14 1 4] 0 d "},
-        {emf::PS_NULL, " "},                 {emf::PS_USERSTYLE, " "},
-        {emf::PS_ALTERNATE, " "}};
+        {emf::PS_USERSTYLE, "[] 0 d "}};
     for (const auto& [style, prefix] : cases) {
         Page page;
         auto lines = page.translate(EmfBuilder().pen(5, style, 0, 0).select(5).lineTo(1, 1).finish());
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].substr(0, prefix.size() + 1), prefix + "0") << style;
     }
+    // No pen draws nothing, whether created or the stock one.
+    for (uint32_t style : {uint32_t(emf::PS_NULL), uint32_t(emf::PS_ALTERNATE)}) {
+        Page page;
+        EXPECT_TRUE(page.translate(EmfBuilder().pen(5, style, 0, 0).select(5).lineTo(1, 1).finish()).empty());
+    }
+    Page page;
+    EXPECT_TRUE(page.translate(EmfBuilder().selectStock(8).selectStock(emf::NULL_BRUSH).ellipse(0, 0, 9, 9).finish()).empty());
 }
 
 TEST(PdfTranslator, ViewportOriginMovesLogicalPointsAndPersists)
 {
     Page page;
-    auto lines = page.translate(EmfBuilder().viewport(96, 96).rectangle(0, 0, 96, 96).finish());
-    EXPECT_EQ(lines[0], "[] 0 d 0.75 w 0 0 0 RG  72 770 72 -72 re s");
+    auto lines = page.translate(EmfBuilder().viewport(96, 96).selectStock(emf::NULL_BRUSH).rectangle(0, 0, 96, 96).finish());
+    EXPECT_EQ(lines[0], "[] 0 d 0.75 w 0 0 0 RG 72 770 72 -72 re s");
     // A page without a viewport record keeps the origin of the page before.
-    lines = page.translate(EmfBuilder().rectangle(0, 0, 96, 96).finish());
-    EXPECT_EQ(lines[0], "[] 0 d 0.75 w 0 0 0 RG  72 770 72 -72 re s");
+    lines = page.translate(EmfBuilder().selectStock(emf::NULL_BRUSH).rectangle(0, 0, 96, 96).finish());
+    EXPECT_EQ(lines[0], "[] 0 d 0.75 w 0 0 0 RG 72 770 72 -72 re s");
 }
 
 TEST(PdfTranslator, FillsUseTheBrushAndStockBrushes)
@@ -135,7 +141,7 @@ TEST(PdfTranslator, FillsUseTheBrushAndStockBrushes)
     EXPECT_EQ(lines[4].substr(0, 24), "0.502 0.502 0.502 rg 0 8");
 }
 
-TEST(PdfTranslator, TextIsPlacedFromTheTopOfItsBounds)
+TEST(PdfTranslator, TextIsPlacedAtItsReferencePointByTheAlignment)
 {
     Page page;
     auto lines = page.translate(EmfBuilder()
@@ -143,30 +149,68 @@ TEST(PdfTranslator, TextIsPlacedFromTheTopOfItsBounds)
                                     .select(1)
                                     .textColour(emf::rgb(255, 0, 0))
                                     .textW(96, 192, u"A")
+                                    .textAlign(emf::TA_BASELINE)
+                                    .textW(96, 192, u"A")
+                                    .textAlign(emf::TA_BOTTOM)
+                                    .textW(96, 192, u"A")
                                     .finish());
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 3u);
     ASSERT_EQ(page.fonts.size(), 1u);
     const TTessFont& font = *page.fonts[0];
     EXPECT_EQ(font.name(), "Arial");
     EXPECT_TRUE(font.used('A'));
     EXPECT_FALSE(font.used('B'));
-    // One character: no character spacing.
-    EXPECT_EQ(lines[0], textLine(72, 842 - 144 - 12 * font.baselineFactor(), 1, 12, "A", 0, "1 0 0"));
+    // The builder's reference point is 15 pixels below the top of the bounds. Top alignment
+    // (the default): the baseline lies the ascent below it.
+    const double reference = 842 - (192 + 15) * 0.75;
+    EXPECT_EQ(lines[0], textLine(72, reference - 12 * font.metrics().Ascent / 1000.0, 1, 12, "(A) Tj", "1 0 0"));
+    EXPECT_EQ(lines[1], textLine(72, reference, 1, 12, "(A) Tj", "1 0 0"));
+    EXPECT_EQ(lines[2], textLine(72, reference - 12 * font.metrics().Descent / 1000.0, 1, 12, "(A) Tj", "1 0 0"));
 }
 
-TEST(PdfTranslator, CharacterSpacingFromMeasuredAgainstTableWidth)
+TEST(PdfTranslator, SizeIsTheRecordedEmNotRoundedToWholePoints)
 {
-    // 13 pixels is 9.75 points, written as 10: the spacing makes up the difference.
+    // 13 pixels are 9.75 points, as the layout used them.
     Page page;
     auto lines = page.translate(EmfBuilder().font(1, -13, u"Arial").select(1).textW(0, 0, u"mmmm").finish());
     ASSERT_EQ(lines.size(), 1u);
-    const TTessFont& font = *page.fonts[0];
-    const double w = 4 * font.advance('m') * 13 / 1000.0;
-    const double m = 4 * std::llround(10 * font.widths()['m'] * kDeviceScale) / 1000.0;
-    const double tc = (w - m) / 4 / kDeviceScale;
-    EXPECT_LT(tc, 0);
-    EXPECT_NE(lines[0].find(" 10 Tf "), std::string::npos);
-    EXPECT_NE(lines[0].find(" rg " + pdf::number(tc) + " Tc (mmmm)"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(" 9.75 Tf "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(" (mmmm) Tj ET"), std::string::npos) << lines[0];
+}
+
+TEST(PdfTranslator, GlyphsFollowTheRecordedAdvances)
+{
+    // 16 pixels (12 points) Arial: "A" 667, blank 278, "p" 556 thousandths of the em, that
+    // is about 10.7, 4.4 and 8.9 pixels.
+    struct Case {
+        std::vector<int32_t> dx;
+        const char* show;
+    };
+    const Case cases[] = {
+        // Advances as the font has them (rounded to pixels): no adjustment.
+        {{11, 4, 9}, "(A p) Tj"},
+        // A justified blank 10 pixels wider: the "p" is moved right by 10 px = 7.5 pt = 625/1000 em
+        // less the rounding the tolerance allows.
+        {{11, 14, 9}, "[(A ) -"},
+        // A run squeezed together: glyphs move left.
+        {{8, 2, 9}, "[(A) "},
+    };
+    for (const Case& c : cases) {
+        Page page;
+        auto lines = page.translate(EmfBuilder().font(1, -16, u"Arial").select(1).textAlign(emf::TA_BASELINE)
+                                        .textWdx(0, 100, u"A p", c.dx).finish());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.show), std::string::npos) << lines[0];
+    }
+    Page page;
+    auto lines = page.translate(EmfBuilder().font(1, -16, u"Arial").select(1).textAlign(emf::TA_BASELINE)
+                                    .textWdx(0, 100, u"A p", {11, 14, 9}).finish());
+    // 11 + 14 pixels = 18.75 points to the "p": the string puts it there within a pixel.
+    const auto at = lines[0].find("[(A ) -");
+    ASSERT_NE(at, std::string::npos);
+    const int shift = std::stoi(lines[0].substr(at + 7));
+    const double p = (667 + 278 + shift) * 12 / 1000.0;
+    EXPECT_NEAR(p, 18.75, 0.75) << lines[0];
 }
 
 TEST(PdfTranslator, GlyphIndexDigitsAndBlanksBecomeText)
@@ -184,24 +228,30 @@ TEST(PdfTranslator, GlyphIndexDigitsAndBlanksBecomeText)
     EXPECT_NE(lines[1].find("( 9) Tj"), std::string::npos) << lines[1];
 }
 
-TEST(PdfTranslator, UnderlineAndStrikeOutLines)
+TEST(PdfTranslator, UnderlineAndStrikeOutAreDrawnOnce)
 {
     Page page;
     auto lines = page.translate(EmfBuilder()
                                     .font(1, -16, u"Arial", 0, 400, false, true, true)
                                     .select(1)
-                                    .textW(0, 0, u"Hi")
+                                    .textAlign(emf::TA_BASELINE)
+                                    .textWdx(0, 100, u"Hi", {12, 4})
                                     .finish());
+    // The text, one bar under the baseline and one through the letters, as long as the
+    // recorded advances (16 pixels, 12 points).
     ASSERT_EQ(lines.size(), 3u);
-    const TTessFont& font = *page.fonts[0];
-    const double y = 842 - 12 * font.baselineFactor();
-    const double w = (font.advance('H') + font.advance('i')) * 16 / 1000.0;
-    const double m = (std::llround(12 * font.widths()['H'] * kDeviceScale) +
-                      std::llround(12 * font.widths()['i'] * kDeviceScale)) / 1000.0;
-    EXPECT_EQ(lines[1], "0.75 w [] 0 d 0 0 0 RG 0 " + pdf::number(y - 2) + " m " +
-                            pdf::number(w * 72 / 96) + ' ' + pdf::number(y - 2) + " l S");
-    EXPECT_EQ(lines[2], "0.75 w [] 0 d 0 0 0 RG 0 " + pdf::number(y + 2) + " m " +
-                            pdf::number(m * 72 / 96) + ' ' + pdf::number(y + 2) + " l S");
+    const double baseline = 842 - 75;
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(lines[i].substr(0, 10), "0 0 0 rg 0") << lines[i];
+        EXPECT_NE(lines[i].find(" m 12 "), std::string::npos) << lines[i];
+        EXPECT_EQ(lines[i].substr(lines[i].size() - 5), "l h f");
+    }
+    const double underline = std::stod(lines[1].substr(11));
+    const double strike = std::stod(lines[2].substr(11));
+    EXPECT_LT(underline, baseline);
+    EXPECT_GT(underline, baseline - 3);
+    EXPECT_GT(strike, baseline + 2);
+    EXPECT_LT(strike, baseline + 6);
 }
 
 TEST(PdfTranslator, TrueTypeFamilyList)
@@ -217,7 +267,7 @@ TEST(PdfTranslator, TrueTypeFamilyList)
         EXPECT_FALSE(families().contains(name)) << name;
 }
 
-TEST(PdfTranslator, FontsOutsideTheTrueTypeListBecomeArialExceptSymbol)
+TEST(PdfTranslator, FontsOutsideTheTrueTypeListTakeTheFaceThatStandsInExceptSymbol)
 {
     Page page;
     page.translate(EmfBuilder()
@@ -232,7 +282,9 @@ TEST(PdfTranslator, FontsOutsideTheTrueTypeListBecomeArialExceptSymbol)
                        .textW(0, 0, u"x")
                        .finish());
     ASSERT_EQ(page.fonts.size(), 3u);
-    EXPECT_EQ(page.fonts[0]->name(), "Arial");
+    // The face the system lays the name out with (DejaVu Sans on these machines).
+    EXPECT_EQ(page.fonts[0]->name(), families().substitute("No Such Face Anywhere").toStdString());
+    EXPECT_NE(page.fonts[0]->name(), "No Such Face Anywhere");
     EXPECT_EQ(page.fonts[1]->name(), "No Such Face Anywhere");
     EXPECT_EQ(page.fonts[1]->charset(), 2);
     // A metric-compatible alias of an installed TrueType face keeps its name.
@@ -276,6 +328,7 @@ TEST(PdfTranslator, SaveAndRestoreState)
                                     .restoreDC()
                                     .textW(0, 0, u"b")
                                     .restoreDC()  // empty stack: nothing happens
+                                    .selectStock(emf::NULL_BRUSH)
                                     .rectangle(0, 0, 96, 96)
                                     .finish());
     ASSERT_EQ(lines.size(), 3u);
@@ -283,7 +336,7 @@ TEST(PdfTranslator, SaveAndRestoreState)
     EXPECT_NE(lines[1].find("/TT2 12 Tf"), std::string::npos);
     EXPECT_EQ(page.fonts[1]->name(), "Arial");
     // The viewport origin came back too.
-    EXPECT_EQ(lines[2], "[] 0 d 0.75 w 0 0 0 RG  0 842 72 -72 re s");
+    EXPECT_EQ(lines[2], "[] 0 d 0.75 w 0 0 0 RG 0 842 72 -72 re s");
 }
 
 TEST(PdfTranslator, HandleTableTakesTheFirstMatchAndDeletes)
@@ -388,7 +441,7 @@ TEST(PdfTranslator, EllipsesAndPolygonsAreDrawn)
                                     .finish());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 20), "0 0 0 rg 72 806 m 72");
-    EXPECT_EQ(lines[0].substr(lines[0].size() - 2), " f");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 3), " f*");
     EXPECT_EQ(lines[1], "0 0 0 rg 0 842 m 0 834.5 l 7.5 834.5 l f*");
 }
 
@@ -405,15 +458,23 @@ TEST(PdfTranslator, DamagedRecordsAreSkippedNeverReadPast)
     b.raw(emf::EMR_LINETO, {96, 96});
     auto lines = page.translate(b.finish());
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].substr(lines[0].size() - 3), "l s");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 3), "l S");
+    EXPECT_EQ(page.summary.damagedRecords, 4);
+    EXPECT_FALSE(page.summary.truncated);
 
     // A record whose size runs past the data ends the walk.
     QByteArray cut = EmfBuilder().lineTo(1, 1).lineTo(2, 2).finish();
     cut[kHeader + 4] = char(0x70);
     EXPECT_TRUE(page.translate(cut).empty());
+    EXPECT_TRUE(page.summary.truncated);
     // A truncated file.
     QByteArray whole = EmfBuilder().lineTo(1, 1).lineTo(2, 2).finish();
     EXPECT_EQ(page.translate(whole.left(kHeader + 16 + 10)).size(), 1u);
+    EXPECT_TRUE(page.summary.truncated);
+    // A whole one.
+    page.translate(whole);
+    EXPECT_FALSE(page.summary.truncated);
+    EXPECT_EQ(page.summary.damagedRecords, 0);
 }
 
 } // namespace

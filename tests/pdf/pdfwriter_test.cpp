@@ -277,8 +277,8 @@ TEST_F(PdfWriter, CompressedContentStreamInflates)
     const QByteArray qdf = uncompressedPdf(path("packed.pdf"), path("packed.qdf"));
     EXPECT_TRUE(qdf.contains("BT ")) << qdf.toStdString();
     EXPECT_TRUE(qdf.contains("(Packed) Tj ET"));
-    // The page canvas starts with Arial 10.
-    EXPECT_TRUE(qdf.contains("/TT1 10 Tf"));
+    // The page canvas starts with Arial 10, laid out at 13 pixels: 9.75 points.
+    EXPECT_TRUE(qdf.contains("/TT1 9.75 Tf"));
 }
 
 TEST_F(PdfWriter, UnwritableFileRaises)

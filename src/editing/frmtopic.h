@@ -1,0 +1,143 @@
+#pragma once
+// The topic editor window: the topic's header and body in two rich text editors with a
+// splitter between them, the index keywords in a side panel, and the commands that turn text
+// into links (Set Link / Remove Link through the link dialog). The window works on copies of
+// the topic's documents, keywords and links and writes them back only when it closes and the
+// author agrees (or "Auto Save Topics" is on).
+
+#include "mainwindowhooks.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QTimer;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QToolButton;
+class TMessenger;
+class TTopicTextEdit;
+class TfrmLinks;
+struct TEditorItem;
+
+namespace tess {
+struct TTopic;
+}
+
+class TfrmTopic : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kInitialWidth = 502;
+    static constexpr int kInitialHeight = 343;
+
+    explicit TfrmTopic(TMainWindowHooks* hooks, QWidget* parent = nullptr);
+    ~TfrmTopic() override;
+
+    /// Where plain messages go; nullptr restores the message boxes. Not owned.
+    void setMessenger(TMessenger* messenger);
+    /// Loads the topic (kept by reference; it belongs to the project) into the window.
+    /// Returns false with a message when a document of the topic cannot be read.
+    bool open(tess::TTopic& topic, const TTopicEditorSetup& setup = {});
+
+    tess::TTopic* topic() const { return m_topic; }
+    int topicId() const;
+
+    // --- commands --------------------------------------------------------------------------
+    void toggleKeywords();
+    void setLink(TTopicTextEdit* editor);
+    void removeLink(TTopicTextEdit* editor);
+    void addToKeywords(TTopicTextEdit* editor);
+    void toggleRightToLeft();
+    void addKeywordClicked();
+    void setKeywordClicked();
+    void deleteKeywordClicked();
+
+    /// True when closing would ask to save: a keyword changed or an editor is modified.
+    bool isChanged() const;
+    /// Writes the window's state into the topic (header, body, keywords, links, direction).
+    void saveToTopic();
+
+    /// How often unsaved changes are written to the recovery file.
+    static constexpr int kRecoveryIntervalMs = 3000;
+    void setRecoveryInterval(int milliseconds);
+    /// Writes the recovery file now when there are changes not written yet.
+    void writeRecoveryIfDirty();
+
+    // --- access for the main window and tests -------------------------------------------
+    TTopicTextEdit* headerEditor() const { return m_header; }
+    TTopicTextEdit* bodyEditor() const { return m_body; }
+    /// The editor that had the focus last (the body when neither had it).
+    TTopicTextEdit* activeEditor() const;
+    QWidget* keywordsPanel() const { return m_keywordsPanel; }
+    QListWidget* keywordList() const { return m_keywordList; }
+    QLineEdit* keywordInput() const { return m_keywordInput; }
+    /// "Add", "Set", "Del", "Close".
+    QToolButton* keywordButton(const QString& name) const;
+    QSplitter* splitter() const { return m_splitter; }
+    const QStringList& links() const { return m_links; }
+    QStringList keywords() const;
+    bool keywordsChanged() const { return m_keywordsChanged; }
+    bool rightToLeft() const { return m_rightToLeft; }
+    /// The context menu of `editor`, with its entries enabled for `itemUnderMouse`.
+    QMenu* prepareContextMenu(TTopicTextEdit* editor, const TEditorItem& itemUnderMouse);
+    /// Entries of the context menus by name: "Cut", "Copy", "Paste", "Font", "Paragraph",
+    /// "Bullets", "PictureProperties", "TableProperties", "HypertextLink", "SetLink",
+    /// "RemoveLink", "AddToKeywords", "ShowKeywords", "RightToLeft".
+    QAction* menuAction(TTopicTextEdit* editor, const QString& name) const;
+    /// The link dialog this window uses.
+    TfrmLinks* linksDialog();
+    /// Shows the caret place and the link information of the current item.
+    void caretMoved(TTopicTextEdit* editor);
+    /// Shows the link information of an item (status bar panels 2 to 4).
+    void showLinkInformation(TTopicTextEdit* editor, const TEditorItem& item);
+
+Q_SIGNALS:
+    /// An editor of this window got the focus: it is the target of the formatting commands.
+    void editorActivated(TTopicTextEdit* editor);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Menu;
+    void buildUi();
+    void buildMenu(TTopicTextEdit* editor);
+    void editorChanged(TTopicTextEdit* editor);
+    TTopicTextEdit* otherEditor(TTopicTextEdit* editor) const;
+    void message(const QString& text);
+    void setKeywordsVisible(bool visible);
+    void applyDirection();
+
+    TMainWindowHooks* m_hooks;
+    TMessenger* m_messenger;
+    tess::TTopic* m_topic = nullptr;
+
+    TTopicTextEdit* m_header = nullptr;
+    TTopicTextEdit* m_body = nullptr;
+    TTopicTextEdit* m_lastFocused = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_keywordsPanel = nullptr;
+    QListWidget* m_keywordList = nullptr;
+    QLineEdit* m_keywordInput = nullptr;
+    QToolButton* m_add = nullptr;
+    QToolButton* m_set = nullptr;
+    QToolButton* m_del = nullptr;
+    QToolButton* m_closeKeywords = nullptr;
+    std::unique_ptr<Menu> m_headerMenu;
+    std::unique_ptr<Menu> m_bodyMenu;
+    std::unique_ptr<TfrmLinks> m_ownLinks;
+
+    QStringList m_links;
+    QTimer* m_recoveryTimer = nullptr;
+    bool m_recoveryDirty = false;
+    bool m_recoveryWritten = false;
+    QString m_recoveryProject;
+    bool m_keywordsChanged = false;
+    bool m_rightToLeft = false;
+    bool m_closed = false;
+};

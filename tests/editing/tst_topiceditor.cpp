@@ -1,0 +1,623 @@
+// The topic editor window driven as an author does: keywords, links, protection of link text,
+// the status bar, closing with and without saving, pasting from other programs.
+
+#include "editing/editcommands.h"
+#include "editing/frmlinks.h"
+#include "editing/frmtopic.h"
+#include "editing/linkentries.h"
+#include "editing/topictextedit.h"
+#include "editingtesthelpers.h"
+#include "model/program.h"
+#include "richtext/richdocument.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QLabel>
+#include <QComboBox>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QImage>
+#include <QTextBlock>
+#include <QToolButton>
+
+using tess::program;
+
+namespace {
+
+tess::TStringList documentOf(const QString& text)
+{
+    tess::TRichDocument doc(tess::editorStyleSheet());
+    doc.addText(text.toStdString(), 0, 0);
+    return doc.save();
+}
+
+tess::TTopic& addTopic(const char* title, int id, int window = tess::twMain)
+{
+    tess::TTopic t = tess::TTopic::makeTopic();
+    t.Title = title;
+    t.TopicId = id;
+    t.HelpId = 100 + id;
+    t.Window = static_cast<std::uint8_t>(window);
+    t.HasHeader = window != tess::twPopup;
+    t.HeaderRvf = documentOf(QString::fromLatin1(title));
+    t.BodyRvf = documentOf(QStringLiteral("See Target and Other here."));
+    return program().Tree.append(nullptr, t)->topic();
+}
+
+/// The runs of a document as "style:tag:text" after a save and a load.
+QStringList runsOf(const tess::TStringList& lines)
+{
+    tess::TRichDocument doc;
+    doc.load(lines);
+    QStringList runs;
+    doc.forEachItem([&](const tess::TRichItem& item) {
+        if (item.Kind == tess::TItemKind::Text)
+            runs << QStringLiteral("%1:%2:%3").arg(item.TextStyle).arg(QString::fromStdString(item.Tag),
+                                                                     QString::fromStdString(item.Text));
+    });
+    return runs;
+}
+
+void select(TTopicTextEdit* editor, const QString& text)
+{
+    const int at = editor->toPlainText().indexOf(text);
+    QVERIFY(at >= 0);
+    QTextCursor c = editor->textCursor();
+    c.setPosition(at);
+    c.setPosition(at + static_cast<int>(text.size()), QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+}
+
+void chooseTopicInDialog(const QString& title)
+{
+    answerNextModal<TfrmLinks>([title](TfrmLinks* dialog) {
+        dialog->currentHelp()->click();
+        const QList<QListWidgetItem*> items = dialog->topicList()->findItems(title, Qt::MatchEndsWith);
+        QVERIFY(!items.isEmpty());
+        dialog->topicList()->setCurrentItem(items.first());
+        dialog->accept();
+    });
+}
+
+} // namespace
+
+class TestTopicEditor : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_state;
+    std::unique_ptr<TRecordingHooks> m_hooks;
+    std::unique_ptr<TRecordingMessenger> m_messages;
+    std::unique_ptr<TfrmTopic> m_window;
+    tess::TTopic* m_topic = nullptr;
+
+    TfrmTopic* openTopic(tess::TTopic& topic)
+    {
+        m_window = std::make_unique<TfrmTopic>(m_hooks.get());
+        m_window->setMessenger(m_messages.get());
+        m_window->show();
+        if (!m_window->open(topic))
+            return nullptr;
+        return m_window.get();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Recovery files of the windows go to a private folder.
+        QVERIFY(m_state.isValid());
+        qputenv("XDG_STATE_HOME", m_state.path().toUtf8());
+    }
+
+    void init()
+    {
+        resetProgram();
+        m_hooks = std::make_unique<TRecordingHooks>();
+        m_messages = std::make_unique<TRecordingMessenger>();
+        m_topic = &addTopic("Start", 1);
+        addTopic("Target", 2, tess::twPopup);
+        addTopic("Plain", 3);
+        addTopic("Fourth", 4, tess::twWin4);
+        program().ProjectModified = false;
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        resetProgram();
+    }
+
+    void opensWithPanelsByWindowKind()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        QVERIFY(w);
+        QCOMPARE(w->bodyEditor()->toPlainText(), QStringLiteral("See Target and Other here."));
+        QVERIFY(w->keywordsPanel()->isVisible());
+        QVERIFY(w->headerEditor()->isVisible());
+        QVERIFY(w->bodyEditor()->hasFocus() || QApplication::focusWidget() == nullptr
+                || QApplication::focusWidget() == w->bodyEditor());
+
+        // A popup topic: no header, no keywords, and neither toggle shows them.
+        tess::TTopic& popup = program().Tree.findTopic(2)->topic();
+        w = openTopic(popup);
+        QVERIFY(!w->keywordsPanel()->isVisible());
+        QVERIFY(!w->headerEditor()->isVisible());
+        w->toggleKeywords();
+        QVERIFY(!w->keywordsPanel()->isVisible());
+        w->keywordButton(QStringLiteral("Close"))->click();
+        QVERIFY(!w->keywordsPanel()->isVisible());
+    }
+
+    void damagedDocumentDoesNotOpen()
+    {
+        m_topic->BodyRvf = {"not a document"};
+        QVERIFY(!openTopic(*m_topic));
+        QCOMPARE(m_messages->Messages.size(), 1);
+    }
+
+    void keywordRules()
+    {
+        m_topic->Keywords = {"Alpha", "Beta"};
+        TfrmTopic* w = openTopic(*m_topic);
+        w->keywordInput()->setText(QStringLiteral("  alpha "));
+        w->keywordButton(QStringLiteral("Add"))->click();
+        QCOMPARE(w->keywords(), QStringList({"Alpha", "Beta"}));
+        QCOMPARE(w->keywordInput()->text(), QStringLiteral("alpha"));
+        QVERIFY(!w->keywordsChanged());
+
+        // Set with the same word in other letter case replaces it.
+        w->keywordList()->setCurrentRow(0);
+        w->keywordButton(QStringLiteral("Set"))->click();
+        QCOMPARE(w->keywords(), QStringList({"alpha", "Beta"}));
+        QVERIFY(w->keywordsChanged());
+
+        w->keywordInput()->setText(QStringLiteral("Gamma"));
+        w->keywordButton(QStringLiteral("Add"))->click();
+        QCOMPARE(w->keywords(), QStringList({"alpha", "Beta", "Gamma"}));
+    }
+
+    void deleteWithoutSelectionStillAsksOnClose()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        const tess::TDate modified = m_topic->Modified;
+        w->keywordList()->clearSelection();
+        w->keywordList()->setCurrentRow(-1);
+        w->keywordButton(QStringLiteral("Del"))->click();
+        QVERIFY(w->keywordsChanged());
+        m_hooks->Answer = false;
+        w->close();
+        QCOMPARE(m_hooks->Questions, QStringList({"Save changes to \"Start\""}));
+        QVERIFY(m_topic->Modified == modified);
+        QCOMPARE(m_hooks->RemovedOpenTopics, std::vector<int>({1}));
+    }
+
+    void addToKeywordsMarksProject()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        w->addToKeywords(w->bodyEditor());
+        QCOMPARE(m_messages->Messages, QStringList({"No text selected.!"}));
+        select(w->bodyEditor(), QStringLiteral("Other"));
+        w->addToKeywords(w->bodyEditor());
+        QCOMPARE(w->keywords(), QStringList({"Other"}));
+        QVERIFY(program().ProjectModified);
+        QCOMPARE(m_hooks->Status[1], QStringLiteral("Modified"));
+    }
+
+    void setLinkAppliesStyleByTarget()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        select(body, QStringLiteral("Target"));
+        chooseTopicInDialog(QStringLiteral("Target"));
+        w->setLink(body);
+        QCOMPARE(w->links(), QStringList({"2;Target"}));
+        QVERIFY(runsOf(body->richDocument().save()).contains(QStringLiteral("5:link:Target")));
+
+        // Relinking the same text (other case in the list) to an ordinary topic: "Jump 1", one entry.
+        select(body, QStringLiteral("Target"));
+        chooseTopicInDialog(QStringLiteral("Plain"));
+        w->setLink(body);
+        QCOMPARE(w->links(), QStringList({"3;Target"}));
+        QVERIFY(runsOf(body->richDocument().save()).contains(QStringLiteral("4:link:Target")));
+
+        // To another help file: "Jump 1" and a WinHelp entry.
+        select(body, QStringLiteral("Other"));
+        answerNextModal<TfrmLinks>([](TfrmLinks* dialog) {
+            dialog->externalHelp()->click();
+            dialog->fileBox()->setText(QStringLiteral("other.hlp"));
+            dialog->numberBox()->setValue(25);
+            dialog->accept();
+        });
+        w->setLink(body);
+        QCOMPARE(w->links(), QStringList({"3;Target", "-25@other.hlp;Other"}));
+        QVERIFY(runsOf(body->richDocument().save()).contains(QStringLiteral("4:link:Other")));
+    }
+
+    void cancelledDialogChangesNothing()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        select(w->bodyEditor(), QStringLiteral("Target"));
+        answerNextModal<TfrmLinks>([](TfrmLinks* dialog) { dialog->reject(); });
+        w->setLink(w->bodyEditor());
+        QVERIFY(w->links().isEmpty());
+        QVERIFY(!w->bodyEditor()->document()->isModified());
+    }
+
+    void linkTextIsProtected()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        select(body, QStringLiteral("Target"));
+        chooseTopicInDialog(QStringLiteral("Plain"));
+        w->setLink(body);
+        const QString before = body->toPlainText();
+        const int at = static_cast<int>(before.indexOf(QStringLiteral("Target")));
+
+        QTextCursor c = body->textCursor();
+        // Typing inside the link.
+        c.setPosition(at + 2);
+        body->setTextCursor(c);
+        QTest::keyClicks(body, QStringLiteral("xy"));
+        QCOMPARE(body->toPlainText(), before);
+        // Backspace at its end, Delete at its start.
+        c.setPosition(at + 6);
+        body->setTextCursor(c);
+        QTest::keyClick(body, Qt::Key_Backspace);
+        QCOMPARE(body->toPlainText(), before);
+        c.setPosition(at);
+        body->setTextCursor(c);
+        QTest::keyClick(body, Qt::Key_Delete);
+        QCOMPARE(body->toPlainText(), before);
+        // A selection reaching into it cannot be deleted or typed over.
+        c.setPosition(at - 4);
+        c.setPosition(at + 3, QTextCursor::KeepAnchor);
+        body->setTextCursor(c);
+        QTest::keyClick(body, Qt::Key_Delete);
+        QTest::keyClicks(body, QStringLiteral("z"));
+        QCOMPARE(body->toPlainText(), before);
+        // Restyling skips it.
+        c.setPosition(0);
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        body->setTextCursor(c);
+        body->applyLook([](tess::TTextStyle& look) { look.Bold = true; });
+        QVERIFY(runsOf(body->richDocument().save()).contains(QStringLiteral("4:link:Target")));
+
+        // Text typed right after the link is ordinary text.
+        c.setPosition(at + 6);
+        body->setTextCursor(c);
+        QTest::keyClicks(body, QStringLiteral("!"));
+        QCOMPARE(body->toPlainText(), QString(before).insert(at + 6, u'!'));
+        const QStringList runs = runsOf(body->richDocument().save());
+        QVERIFY(runs.contains(QStringLiteral("4:link:Target")));
+        QVERIFY(!runs.contains(QStringLiteral("4:link:Target!")));
+    }
+
+    void removeLinkInHeaderKeepsText()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* header = w->headerEditor();
+        select(header, QStringLiteral("Start"));
+        chooseTopicInDialog(QStringLiteral("Plain"));
+        w->setLink(header);
+        QCOMPARE(w->links(), QStringList({"3;Start"}));
+        select(header, QStringLiteral("Start"));
+        w->removeLink(header);
+        QCOMPARE(header->toPlainText(), QStringLiteral("Start"));
+        QVERIFY(w->links().isEmpty());
+        QCOMPARE(runsOf(header->richDocument().save()), QStringList({"0::Start"}));
+    }
+
+    void rightClickSelectsLinkAndEnablesRemove()
+    {
+        m_topic->BodyRvf = documentOf(QStringLiteral("Target first, then Other."));
+        TfrmTopic* w = openTopic(*m_topic);
+        w->resize(600, 400);
+        TTopicTextEdit* body = w->bodyEditor();
+        select(body, QStringLiteral("Target"));
+        chooseTopicInDialog(QStringLiteral("Plain"));
+        w->setLink(body);
+        select(body, QStringLiteral("Other"));
+        answerNextModal<TfrmLinks>([](TfrmLinks* dialog) {
+            dialog->externalHelp()->click();
+            dialog->fileBox()->setText(QStringLiteral("other.hlp"));
+            dialog->accept();
+        });
+        w->setLink(body);
+
+        // The link is the first item of the document; a click inside it selects all of it.
+        QTextCursor c = body->textCursor();
+        c.setPosition(2);
+        const QPoint inside = body->cursorRect(c).center() + QPoint(1, 0);
+        c.clearSelection();
+        c.setPosition(body->toPlainText().size());
+        body->setTextCursor(c);
+        QTest::mouseClick(body->viewport(), Qt::RightButton, {}, inside);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QCOMPARE(body->textCursor().selectedText(), QStringLiteral("Target"));
+        const TEditorItem item = body->itemAt(inside);
+        QCOMPARE(item.Tag, QStringLiteral("link"));
+        w->prepareContextMenu(body, item);
+        QVERIFY(w->menuAction(body, QStringLiteral("RemoveLink"))->isEnabled());
+        QVERIFY(w->menuAction(body, QStringLiteral("SetLink"))->isEnabled());
+        QCOMPARE(w->menuAction(body, QStringLiteral("ShowKeywords"))->text(), QStringLiteral("Hide Keywords"));
+
+        // A WinHelp link: Remove Link stays disabled.
+        c.setPosition(static_cast<int>(body->toPlainText().indexOf(QStringLiteral("Other"))) + 2);
+        const QPoint other = body->cursorRect(c).center() + QPoint(1, 0);
+        QTest::mouseClick(body->viewport(), Qt::LeftButton, {}, other);
+        QCOMPARE(body->textCursor().selectedText(), QStringLiteral("Other"));
+        w->prepareContextMenu(body, body->itemAt(other));
+        QVERIFY(!w->menuAction(body, QStringLiteral("RemoveLink"))->isEnabled());
+    }
+
+    void statusBarShowsCaretAndLinkInformation()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        select(body, QStringLiteral("Target"));
+        chooseTopicInDialog(QStringLiteral("Fourth"));
+        w->setLink(body);
+        QTextCursor c = body->textCursor();
+        c.setPosition(6);
+        body->setTextCursor(c);
+        QCOMPARE(m_hooks->Status[0], QStringLiteral("Line: 1  Col: 7"));
+        QCOMPARE(m_hooks->Status[2], QStringLiteral(" Win4"));
+        QCOMPARE(m_hooks->Status[3], QStringLiteral(" IDH_104"));
+        QCOMPARE(m_hooks->Status[4], QStringLiteral(" Fourth"));
+        QCOMPARE(m_hooks->Fonts.constLast(), QStringLiteral("Arial 9"));
+        c.setPosition(1);
+        body->setTextCursor(c);
+        QCOMPARE(m_hooks->Status[2], QString());
+        QCOMPARE(m_hooks->Status[4], QString());
+    }
+
+    void popupLinksAreDrawnDotted()
+    {
+        m_topic->BodyRvf = documentOf(QStringLiteral("Target and Plain"));
+        TfrmTopic* w = openTopic(*m_topic);
+        w->resize(500, 300);
+        TTopicTextEdit* body = w->bodyEditor();
+        select(body, QStringLiteral("Target"));
+        chooseTopicInDialog(QStringLiteral("Target"));
+        w->setLink(body);
+        select(body, QStringLiteral("Plain"));
+        chooseTopicInDialog(QStringLiteral("Plain"));
+        w->setLink(body);
+        QTextCursor c = body->textCursor();
+        c.clearSelection();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        const QImage shot = body->viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("TESS_TEST_SCREENSHOTS"))
+            shot.save(qEnvironmentVariable("TESS_TEST_SCREENSHOTS") + QStringLiteral("/topic-links.png"));
+
+        // Under each link, on the lowest row of its line, count the green pixels: the popup
+        // link's dotted line leaves gaps, the topic link's underline does not.
+        auto underline = [&](const QString& text) {
+            const int at = static_cast<int>(body->toPlainText().indexOf(text));
+            QTextCursor from = body->textCursor();
+            from.setPosition(at);
+            QTextCursor to = from;
+            to.setPosition(at + static_cast<int>(text.size()));
+            const QRect a = body->cursorRect(from);
+            const QRect b = body->cursorRect(to);
+            int best = 0;
+            int gaps = 0;
+            for (int y = a.top(); y <= a.bottom() + 2; ++y) {
+                int green = 0;
+                int breaks = 0;
+                bool last = false;
+                for (int x = a.left() + 2; x < b.left() - 2; ++x) {
+                    const QColor p = shot.pixelColor(x, y);
+                    const bool on = p.green() > 90 && p.red() < 80 && p.blue() < 80;
+                    green += on;
+                    breaks += last && !on;
+                    last = on;
+                }
+                if (green > best) {
+                    best = green;
+                    gaps = breaks;
+                }
+            }
+            return std::pair{best, gaps};
+        };
+        const auto [popupGreen, popupGaps] = underline(QStringLiteral("Target"));
+        const auto [topicGreen, topicGaps] = underline(QStringLiteral("Plain"));
+        QVERIFY2(popupGreen > 5 && popupGaps > 3, qPrintable(QStringLiteral("%1 %2").arg(popupGreen).arg(popupGaps)));
+        QVERIFY2(topicGreen > 10 && topicGaps == 0, qPrintable(QStringLiteral("%1 %2").arg(topicGreen).arg(topicGaps)));
+    }
+
+    void newTopicWithTablePictureAndLinksReopensIdentical()
+    {
+        m_topic->BodyRvf.clear();
+        m_topic->HeaderRvf.clear();
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        QTest::keyClicks(body, QStringLiteral("Bold words and a link to Plain here."));
+        QTest::keyClick(body, Qt::Key_Return);
+        select(body, QStringLiteral("Bold"));
+        toggleLook(body, TLookToggle::Bold);
+        select(body, QStringLiteral("Plain"));
+        chooseTopicInDialog(QStringLiteral("Plain"));
+        w->setLink(body);
+        QTextCursor c = body->textCursor();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        insertTable(body, 2, 2);
+        c = body->textCursor();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        QImage picture(24, 16, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString file = m_state.filePath(QStringLiteral("p.png"));
+        QVERIFY(picture.save(file));
+        QString error;
+        QVERIFY2(insertPictureFile(body, file, &error), qPrintable(error));
+        QTest::keyClicks(w->headerEditor(), QStringLiteral("Heading"));
+        w->close();
+
+        QVERIFY(!m_topic->BodyRvf.empty());
+        QCOMPARE(m_topic->Links, tess::TStringList({"3;Plain"}));
+        const tess::TStringList saved = m_topic->BodyRvf;
+        int tables = 0, pictures = 0, links = 0, bold = 0;
+        tess::TRichDocument reread;
+        reread.load(saved);
+        reread.forEachItem([&](const tess::TRichItem& item) {
+            tables += item.Kind == tess::TItemKind::TableStart;
+            pictures += item.Kind == tess::TItemKind::Picture;
+            links += item.Kind == tess::TItemKind::Text && item.Tag == "link";
+            bold += item.Kind == tess::TItemKind::Text && item.Text == "Bold" && reread.styles().textStyle(item.TextStyle).Bold;
+        });
+        QCOMPARE(tables, 1);
+        QCOMPARE(pictures, 1);
+        QCOMPARE(links, 1);
+        QCOMPARE(bold, 1);
+
+        // Open again, close after a change that is undone: the same lines, byte for byte.
+        w = openTopic(*m_topic);
+        QVERIFY(w->bodyEditor()->richDocument().save() == saved);
+        c = w->bodyEditor()->textCursor();
+        c.movePosition(QTextCursor::End);
+        w->bodyEditor()->setTextCursor(c);
+        QTest::keyClicks(w->bodyEditor(), QStringLiteral("x"));
+        QTest::keyClick(w->bodyEditor(), Qt::Key_Backspace);
+        m_hooks->Answer = true;
+        w->close();
+        QVERIFY(m_topic->BodyRvf == saved);
+    }
+
+    void linkInformationTable_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("panels");
+        QTest::newRow("jump") << "http://x.example/" << "" << QStringList({"", " Jump", " http://x.example/"});
+        QTest::newRow("winhelp") << "link" << "-25@other.hlp;T" << QStringList({" Main", " External", " IDH_25@other.hlp"});
+        QTest::newRow("chm") << "link" << "+o.chm::/a.htm;T" << QStringList({" Default", " External", " o.chm::/a.htm"});
+        QTest::newRow("popup") << "link" << "2;T" << QStringList({" Popup", " IDH_102", " Target"});
+        QTest::newRow("gone") << "link" << "99;T" << QStringList({"", "", ""});
+        QTest::newRow("no entry") << "link" << "" << QStringList({"", "", ""});
+    }
+
+    void linkInformationTable()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, panels);
+        const QStringList links = entry.isEmpty() ? QStringList() : QStringList{entry};
+        const auto info = linkInformation(tag, QStringLiteral("t"), links, program().Tree);
+        QCOMPARE(QStringList({info[0], info[1], info[2]}), panels);
+    }
+
+    void closeSavesOnYesAndDiscardsOnNo()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        const tess::TStringList original = m_topic->BodyRvf;
+        QTextCursor c = w->bodyEditor()->textCursor();
+        c.movePosition(QTextCursor::End);
+        w->bodyEditor()->setTextCursor(c);
+        QTest::keyClicks(w->bodyEditor(), QStringLiteral(" More"));
+        QVERIFY(program().ProjectModified);
+        QCOMPARE(m_hooks->Status[1], QStringLiteral("Modified"));
+        m_hooks->Answer = false;
+        w->close();
+        QCOMPARE(m_hooks->Questions.size(), 1);
+        QVERIFY(m_topic->BodyRvf == original);
+        QVERIFY(m_topic->Modified == tess::TDate::today());
+
+        w = openTopic(*m_topic);
+        c = w->bodyEditor()->textCursor();
+        c.movePosition(QTextCursor::End);
+        w->bodyEditor()->setTextCursor(c);
+        QTest::keyClicks(w->bodyEditor(), QStringLiteral(" More"));
+        m_hooks->Answer = true;
+        w->close();
+        QVERIFY(runsOf(m_topic->BodyRvf).contains(QStringLiteral("0::See Target and Other here. More")));
+    }
+
+    void autoSaveAsksNothing()
+    {
+        m_hooks->AutoSave = true;
+        TfrmTopic* w = openTopic(*m_topic);
+        w->keywordInput()->setText(QStringLiteral("Word"));
+        w->keywordButton(QStringLiteral("Add"))->click();
+        w->toggleRightToLeft();
+        w->close();
+        QVERIFY(m_hooks->Questions.isEmpty());
+        QCOMPARE(m_topic->Keywords, tess::TStringList({"Word"}));
+        QVERIFY(m_topic->RightToLeft);
+    }
+
+    void unchangedCloseKeepsDocumentsByteForByte()
+    {
+        const tess::TStringList header = m_topic->HeaderRvf;
+        const tess::TStringList body = m_topic->BodyRvf;
+        TfrmTopic* w = openTopic(*m_topic);
+        QVERIFY(!w->isChanged());
+        w->close();
+        QVERIFY(m_hooks->Questions.isEmpty());
+        QVERIFY(m_topic->HeaderRvf == header);
+        QVERIFY(m_topic->BodyRvf == body);
+        QVERIFY(!program().ProjectModified);
+    }
+
+    void pastedHtmlKeepsLinksAsTags()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        QTextCursor c = body->textCursor();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        QMimeData data;
+        data.setHtml(QStringLiteral("<html><body><p>Read <a href=\"https://example.org/doc\">the <b>manual</b></a> now</p></body></html>"));
+        data.setText(QStringLiteral("Read the manual now"));
+        body->insertFromMimeDataPublic(&data);
+        QVERIFY(body->toPlainText().contains(QStringLiteral("Read the manual now")));
+        tess::TRichDocument reread;
+        reread.load(body->richDocument().save());
+        QStringList tagged;
+        bool boldManual = false;
+        reread.forEachItem([&](const tess::TRichItem& item) {
+            if (item.Kind != tess::TItemKind::Text)
+                return;
+            if (!item.Tag.empty())
+                tagged << QString::fromStdString(item.Tag + "|" + item.Text);
+            if (item.Text == "manual" && reread.styles().textStyle(item.TextStyle).Bold)
+                boldManual = true;
+        });
+        QCOMPARE(tagged, QStringList({"https://example.org/doc|the ", "https://example.org/doc|manual"}));
+        QVERIFY(boldManual);
+    }
+
+    void copyAndPasteOwnFormKeepsStyles()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        select(body, QStringLiteral("Other"));
+        body->applyLook([](tess::TTextStyle& look) { look.Italic = true; });
+        select(body, QStringLiteral("Other"));
+        body->copy();
+        QTextCursor c = body->textCursor();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        body->paste();
+        QCOMPARE(body->toPlainText(), QStringLiteral("See Target and Other here.Other"));
+        int italic = 0;
+        body->richDocument().forEachItem([&](const tess::TRichItem& item) {
+            if (item.Kind == tess::TItemKind::Text && item.Text == "Other"
+                && body->richDocument().styles().textStyle(item.TextStyle).Italic)
+                ++italic;
+        });
+        QCOMPARE(italic, 2);
+    }
+};
+
+QTEST_MAIN(TestTopicEditor)
+#include "tst_topiceditor.moc"
