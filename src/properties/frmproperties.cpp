@@ -96,7 +96,7 @@ void TfrmProperties::Impl::charsetRule()
 
 void TfrmProperties::Impl::fontRule()
 {
-    lblFont->setText(fontText(fontFace, fontSize, lblCharset->text()));
+    showFontText(fontText(fontFace, fontSize, lblCharset->text()));
 }
 
 void TfrmProperties::Impl::chooseFont()
@@ -321,6 +321,14 @@ void TfrmProperties::Impl::pageSizeRule()
     applyMarginUnit(marginUnit(pdfPageSize->currentText()));
 }
 
+void TfrmProperties::Impl::showFontText(const QString& text)
+{
+    // The file's form stays in lblFont (what Store reads); the button shows the font.
+    lblFont->setText(text);
+    btnFont->setText(readableFontText(text));
+    btnFont->setToolTip(text);
+}
+
 void TfrmProperties::Impl::showMargins(const std::array<double, 4>& inches)
 {
     const std::array<QLineEdit*, 4> boxes = marginBoxes();
@@ -394,7 +402,7 @@ void TfrmProperties::loadSettings()
     d->lblLanguage->setText(qs(s.genLanguage));
     d->selectCombo(d->cbCharset, charsetNameForNumber(qs(s.genCharset)));
     d->lblCharset->setText(qs(s.genCharset));
-    d->lblFont->setText(qs(s.genDefaultFont));
+    d->showFontText(qs(s.genDefaultFont));
     d->ckGenerateID->setChecked(s.genGenerateID);
 
     const QStringList names = winHelpRowNames();

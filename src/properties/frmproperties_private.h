@@ -128,6 +128,7 @@ struct TfrmProperties::Impl {
     void languageRule();
     void charsetRule();
     void fontRule();
+    void showFontText(const QString& text);
     void chooseFont();
     void setGridRow(int row, const QString& name, const TWinHelpWindow& window);
     TWinHelpWindow gridRow(int row) const;

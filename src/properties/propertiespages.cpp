@@ -115,9 +115,12 @@ QWidget* TfrmProperties::Impl::buildGeneral()
     lblFont->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setBackground(lblFont, Qt::white);
     lblFont->setMinimumHeight(22);
+    lblFont->hide();  // holds the file's form; the button shows the font as a person reads it
     btnFont = new QToolButton(page);
     btnFont->setObjectName(QStringLiteral("btnFont"));
     btnFont->setText(QStringLiteral("..."));
+    btnFont->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnFont->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     ckGenerateID = new QCheckBox(QStringLiteral("Generate Help IDs"), page);
     ckGenerateID->setObjectName(QStringLiteral("ckGenerateID"));
@@ -139,7 +142,6 @@ QWidget* TfrmProperties::Impl::buildGeneral()
     form->addRow(QStringLiteral("Language"), languageRow);
     form->addRow(QStringLiteral("Charset"), charsetRow);
     form->addRow(QStringLiteral("Default Font"), fontRow);
-    form->addRow(QString(), new QLabel(QStringLiteral("as Name, Size, Charset"), page));
 
     auto* note = navyLabel(
         QStringLiteral("Activate it to automatically increment IDH_n by 1 (start is 1)"), page);

@@ -118,6 +118,16 @@ TTopStrip topStrip(bool useArrows, bool showContents)
     return {useArrows, showContents, useArrows || showContents};
 }
 
+QString readableFontText(const QString& fontText)
+{
+    const QStringList parts = fontText.split(u',');
+    bool sized = false;
+    const int size = parts.size() >= 2 ? parts[1].trimmed().toInt(&sized) : 0;
+    if (!sized || parts[0].trimmed().isEmpty())
+        return fontText;
+    return QStringLiteral("%1, %2 pt").arg(parts[0].trimmed()).arg(size);
+}
+
 QStringList pageSizeNames()
 {
     return {QString::fromLatin1(kPageSizeA4), QString::fromLatin1(kPageSizeLetter),

@@ -78,6 +78,10 @@ struct TTopStrip {
 };
 TTopStrip topStrip(bool useArrows, bool showContents);
 
+/// A default font text of the project file ("MS Sans Serif,8,0") as a person reads it
+/// ("MS Sans Serif, 8 pt"); a text not of that form is shown as it is.
+QString readableFontText(const QString& fontText);
+
 // ---- page "PDF" ----
 
 inline constexpr const char* kPageSizeA4 = "A4 210 x 297 mm";

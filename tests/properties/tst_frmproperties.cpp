@@ -246,6 +246,8 @@ void TestFrmProperties::languageAndCharsetFromCodes()
     QCOMPARE(f.get<QComboBox>("cbCharset")->currentText(), QString("RUSSIAN_CHARSET"));
     QCOMPARE(f.get<QLabel>("lblCharset")->text(), QString("204"));
     QCOMPARE(f.get<QLabel>("lblFont")->text(), QString("Arial,10,204"));
+    // The font button shows the font as a person reads it; the file's form is kept.
+    QCOMPARE(f.get<QToolButton>("btnFont")->text(), QString("Arial, 10 pt"));
 
     f.choose("cbLanguage", "English (United States)");
     QCOMPARE(f.get<QLabel>("lblLanguage")->text(), QString("0x0409"));
