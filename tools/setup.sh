@@ -14,6 +14,7 @@ PACKAGES=(
   libreoffice-writer-nogui libreoffice-draw-nogui
   xvfb xauth openbox
   libqt6svg6 desktop-file-utils
+  chromium
 )
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   missing=()
@@ -25,6 +26,10 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
     apt-get -o DPkg::Lock::Timeout=300 update -qq || true
     apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends "${missing[@]}"
   fi
+fi
+# playwright-core drives Debian's chromium in the web site test (tests/build/browser).
+if command -v npm >/dev/null && [ ! -d tests/build/browser/node_modules/playwright-core ]; then
+  (cd tests/build/browser && npm install --no-audit --no-fund --silent) || true
 fi
 
 tess_configure_and_build() {

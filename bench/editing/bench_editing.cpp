@@ -9,6 +9,8 @@
 #include "editing/topictextedit.h"
 #include "model/program.h"
 #include "richtext/richdocument.h"
+#include "shell/frmspell.h"
+#include "shell/spellengine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -119,7 +121,7 @@ int main(int argc, char* argv[])
     }
 
     TQuietHooks hooks;
-    std::vector<double> open, close, keys, openCpu, keysCpu;
+    std::vector<double> open, close, keys, openCpu, keysCpu, openCallCpu;
     for (int run = 0; run < runs; ++run) {
         auto window = std::make_unique<TfrmTopic>(&hooks);
         window->resize(800, 600);
@@ -131,6 +133,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "cannot open the topic\n");
             return 1;
         }
+        openCallCpu.push_back(cpuMs(cpu));
         window->repaint();
         QApplication::processEvents();
         open.push_back(timer.nsecsElapsed() / 1e6);
@@ -168,9 +171,21 @@ int main(int argc, char* argv[])
         QApplication::processEvents();
         close.push_back(timer.nsecsElapsed() / 1e6);
     }
+    // The live spelling marks over the whole topic, as the program adds them to an editor.
+    if (auto engine = tess::TSpellEngine::open(tess::findDictionary(tess::dictionaryFolders()), QString())) {
+        TfrmTopic window(&hooks);
+        window.open(topic);
+        const std::clock_t cpu = std::clock();
+        tess::TSpellHighlighter marks(*engine, window.bodyEditor()->document());
+        marks.rehighlight();
+        std::printf("spelling marks over the whole body: %.1f ms CPU\n", cpuMs(cpu));
+    }
+
     const TStats o = stats(open), oc = stats(openCpu), c = stats(close), k = stats(keys), kc = stats(keysCpu);
     std::printf("open:  wall best %.1f ms, median %.1f ms; CPU best %.1f ms, median %.1f ms (goal < 200 ms)\n",
                 o.Best, o.Median, oc.Best, oc.Median);
+    std::printf("       of which loading into the window (before the first paint): CPU median %.1f ms\n",
+                stats(openCallCpu).Median);
     std::printf("close: wall best %.1f ms, median %.1f ms (goal < 200 ms)\n", c.Best, c.Median);
     std::printf("key:   wall best %.2f ms, median %.2f ms; CPU best %.2f ms, median %.2f ms over %zu keys"
                 " (goal < 16 ms)\n", k.Best, k.Median, kc.Best, kc.Median, keys.size());

@@ -1,6 +1,7 @@
 // Writes the same document (text in several fonts, lines, rectangles, a picture every ten
-// pages) through TTessPDF and through Qt's QPdfWriter, and reports time and file size of
-// both, with the ratios ours / Qt's. It also times the page recording alone.
+// pages) through TTessPDF (JPEG quality 100 and 94, each with and without EmbedFonts) and
+// through Qt's QPdfWriter, and reports time and file size of each, with the ratios ours /
+// Qt's. It also times the page recording alone.
 //
 //   pdf_bench [--pages N] [--out DIR]      (defaults: 1000 pages, a temporary folder)
 //
@@ -170,11 +171,12 @@ int main(int argc, char** argv)
         },
         {});
 
-    auto writeOurs = [&](int jpegQuality, const QString& file) {
+    auto writeOurs = [&](int jpegQuality, const QString& file, bool embed = false) {
         return timeIt(
             [&] {
                 tess::TTessPDF pdf;
                 pdf.FileName = file.toStdString();
+                pdf.EmbedFonts = embed;
                 if (jpegQuality > 0)
                     pdf.SetJpegQuality(jpegQuality);
                 pdf.BeginDoc();
@@ -190,6 +192,11 @@ int main(int argc, char** argv)
     // Defaults (JPEG quality 100), and the JPEG quality QPdfWriter uses (94).
     const Result ours = writeOurs(0, oursFile);
     const Result ours94 = writeOurs(QtJpegQuality, ours94File);
+    // With subsets of the faces embedded for all text, as QPdfWriter always does.
+    const QString oursEmbeddedFile = QDir(outDir).filePath("tesspdf-embedded.pdf");
+    const QString ours94EmbeddedFile = QDir(outDir).filePath("tesspdf-q94-embedded.pdf");
+    const Result oursEmbedded = writeOurs(0, oursEmbeddedFile, true);
+    const Result ours94Embedded = writeOurs(QtJpegQuality, ours94EmbeddedFile, true);
 
     const Result qt = timeIt(
         [&] {
@@ -211,10 +218,17 @@ int main(int argc, char** argv)
                 (long long)ours.bytes);
     std::printf("TTessPDF q94    : %8.3f s  %10lld bytes  (JpegQuality %d, as QPdfWriter)\n", ours94.seconds,
                 (long long)ours94.bytes, QtJpegQuality);
+    std::printf("TTessPDF embed  : %8.3f s  %10lld bytes  (JpegQuality 100, EmbedFonts)\n", oursEmbedded.seconds,
+                (long long)oursEmbedded.bytes);
+    std::printf("TTessPDF q94 emb: %8.3f s  %10lld bytes  (JpegQuality %d, EmbedFonts)\n", ours94Embedded.seconds,
+                (long long)ours94Embedded.bytes, QtJpegQuality);
     std::printf("QPdfWriter      : %8.3f s  %10lld bytes\n", qt.seconds, (long long)qt.bytes);
     std::printf("time ratio (TTessPDF / QPdfWriter): %.3f default, %.3f at q94\n", ours.seconds / qt.seconds,
                 ours94.seconds / qt.seconds);
     std::printf("size ratio (TTessPDF / QPdfWriter): %.3f default, %.3f at q94\n",
                 double(ours.bytes) / double(qt.bytes), double(ours94.bytes) / double(qt.bytes));
+    std::printf("with EmbedFonts: time ratio %.3f default, %.3f at q94; size ratio %.3f default, %.3f at q94\n",
+                oursEmbedded.seconds / qt.seconds, ours94Embedded.seconds / qt.seconds,
+                double(oursEmbedded.bytes) / double(qt.bytes), double(ours94Embedded.bytes) / double(qt.bytes));
     return 0;
 }

@@ -422,11 +422,26 @@ void toggleList(TTopicTextEdit* editor, bool numbered)
 
 void insertHorizontalLine(TTopicTextEdit* editor)
 {
-    if (editor->insideProtected(editor->textCursor().position()))
+    QTextCursor c = editor->textCursor();
+    if (editor->insideProtected(c.position()))
         return;
+    // A horizontal line is a paragraph of its own: take its look from one the layer builds.
     TRichDocument built(editor->richDocument().styles());
     built.addHorizontalLine();
-    insertBuilt(editor, built);
+    QTextBlockFormat rule;
+    for (QTextBlock b = built.textDocument()->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().hasProperty(tess::rpItemKind))
+            rule = b.blockFormat();
+    }
+    const TRichDocument& doc = editor->richDocument();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    if (!c.atBlockStart() || c.block().length() > 1)
+        c.insertBlock();
+    c.setBlockFormat(rule);
+    c.insertBlock(doc.paraFormat(0), doc.textFormat(0));
+    c.endEditBlock();
+    editor->setTextCursor(c);
 }
 
 bool insertPictureFile(TTopicTextEdit* editor, const QString& path, QString* error)

@@ -29,6 +29,8 @@ public:
     bool ProjectModified = false;
     std::string InterfaceLanguage = kDefaultInterfaceLanguage;
     std::string HtmlHelpWorkshopDir;  ///< folder of the HTML Help compiler, empty when none
+    /// Built PDFs embed subsets of the faces for all their text (a preference, default off).
+    bool EmbedPdfFonts = false;
     bool FontComboUpdating = false;
     TEditorBounds LastEditorBounds;
 

@@ -7,12 +7,14 @@
 #include "editing/topictextedit.h"
 #include "editorcommands.h"
 #include "editing/frmsearch.h"
+#include "frmbuild.h"
 #include "frmlanguage.h"
 #include "helphook.h"
 #include "linklabel.h"
 #include "model/program.h"
 #include "model/projectfile.h"
 #include "preferences.h"
+#include "build/generators.h"
 #include "properties/frmproperties.h"
 #include "linkpages.h"
 #include "shellicons.h"
@@ -39,6 +41,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -251,6 +254,7 @@ void TfrmMain::createActions()
         {"SaveAs", &TfrmMain::saveAs},
         {"Close", &TfrmMain::closeProjectCommand},
         {"Properties", &TfrmMain::showProperties},
+        {"Build", &TfrmMain::showBuild},
         {"SearchContents", &TfrmMain::searchContents},
         {"ChangeLanguage", &TfrmMain::changeLanguage},
         {"ArrangeIcons", &TfrmMain::arrangeIcons},
@@ -612,12 +616,11 @@ void TfrmMain::refreshCommandStates()
 
     action(QStringLiteral("ShowKeywords"))->setEnabled(m_states.ShowKeywords);
     enableEditorCommands(*this, e);
-    // Building and importing arrive with their own windows; until then the commands stay in
-    // place, disabled.
+    // Importing arrives with its own window; until then the command stays in place, disabled.
     action(QStringLiteral("SpellCheck"))->setEnabled(m_states.SpellCheck);
-    action(QStringLiteral("Build"))->setEnabled(false);
+    action(QStringLiteral("Build"))->setEnabled(m_states.Build);
     action(QStringLiteral("ImportHelp"))->setEnabled(false);
-    m_taskPane->build()->setEnabled(false);
+    m_taskPane->build()->setEnabled(m_states.Build);
     m_taskPane->importHelp()->setEnabled(false);
     action(QStringLiteral("Save"))->setEnabled(m_states.Save);
     action(QStringLiteral("SaveAs"))->setEnabled(m_states.SaveAs);
@@ -849,6 +852,39 @@ void TfrmMain::showProperties()
 {
     m_properties->applyLanguage(fromStd(program().InterfaceLanguage));
     m_properties->exec();
+}
+
+namespace {
+
+/// The arrow pictures the project properties dialog holds, for the web site output.
+class TDialogArrows final : public TArrowProvider {
+public:
+    explicit TDialogArrows(const TfrmProperties& dialog) : m_dialog(dialog) {}
+    QImage prior() const override { return m_dialog.priorPicture(); }
+    QImage next() const override { return m_dialog.nextPicture(); }
+
+private:
+    const TfrmProperties& m_dialog;
+};
+
+} // namespace
+
+void TfrmMain::showBuild()
+{
+    if (!m_states.Build)
+        return;
+    TBuildTools tools = detectBuildTools();
+    if (const QScreen* s = screen())
+        tools.Screen = s->size();
+    const TDialogArrows arrows(*m_properties);
+    tools.Arrows = &arrows;
+    TfrmBuild dialog(this, *m_prompt, tools);
+    dialog.setWindowTitle(buildDialogCaption());
+    dialog.applyCaptions(menu(QStringLiteral("Help"))->title(), action(QStringLiteral("Close"))->text(),
+                         fromStd(program().InterfaceLanguage));
+    connect(&dialog, &TfrmBuild::projectPropertiesRequested, this, &TfrmMain::showProperties);
+    connect(&dialog, &TfrmBuild::helpRequested, this, [this] { showHelp(5); });
+    dialog.exec();
 }
 
 void TfrmMain::showTaskPane()
@@ -1195,6 +1231,7 @@ void TfrmMain::firstShow()
     m_recent = prefs.RecentFiles;
     m_taskPaneFlag = prefs.ShowTaskPane;
     action(QStringLiteral("AutoSave"))->setChecked(prefs.AutoSave);
+    p.EmbedPdfFonts = prefs.EmbedPdfFonts;
     p.InterfaceLanguage = toStd(prefs.InterfaceLanguage);
     p.LastEditorBounds = prefs.TopicWin;
     if (!m_recent.isEmpty())
@@ -1237,6 +1274,7 @@ void TfrmMain::writePreferencesAtExit()
     prefs.Contents = m_contentsWindow ? m_contentsWindow->geometry() : QRect();
     prefs.ShowTaskPane = m_taskPaneFlag;
     prefs.AutoSave = autoSave();
+    prefs.EmbedPdfFonts = program().EmbedPdfFonts;
     prefs.InterfaceLanguage = fromStd(program().InterfaceLanguage);
     prefs.TopicWin = program().LastEditorBounds;
     writePreferences(m_options.PreferencesFile, prefs);

@@ -91,6 +91,8 @@ public:
     void closeAll();
     void searchContents();
     void showProperties();
+    /// The build dialog, modal, on the open project.
+    void showBuild();
     void changeLanguage();
     /// The effect of "&OK" in the language dialog.
     void chooseLanguage(const QString& language);

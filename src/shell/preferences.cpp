@@ -46,6 +46,7 @@ TPreferences readPreferences(const QString& file)
     // starts at its own place.
     readBool(s, QStringLiteral("Assist/Show"), prefs.ShowTaskPane);
     readBool(s, QStringLiteral("Assist/AutoSave"), prefs.AutoSave);
+    readBool(s, QStringLiteral("PDF/EmbedFonts"), prefs.EmbedPdfFonts);
     if (s.contains(QStringLiteral("Language/Interface")))
         prefs.InterfaceLanguage = s.value(QStringLiteral("Language/Interface")).toString();
     readInt(s, QStringLiteral("TopicWin/Left"), prefs.TopicWin.Left);
@@ -70,6 +71,7 @@ bool writePreferences(const QString& file, const TPreferences& prefs)
     s.setValue(QStringLiteral("Contents/Height"), prefs.Contents.height());
     s.setValue(QStringLiteral("Assist/Show"), prefs.ShowTaskPane ? 1 : 0);
     s.setValue(QStringLiteral("Assist/AutoSave"), prefs.AutoSave ? 1 : 0);
+    s.setValue(QStringLiteral("PDF/EmbedFonts"), prefs.EmbedPdfFonts ? 1 : 0);
     s.setValue(QStringLiteral("Language/Interface"), prefs.InterfaceLanguage);
     s.setValue(QStringLiteral("TopicWin/Left"), prefs.TopicWin.Left);
     s.setValue(QStringLiteral("TopicWin/Top"), prefs.TopicWin.Top);

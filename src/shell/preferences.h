@@ -18,6 +18,7 @@ struct TPreferences {
     QRect Contents;                   ///< contents window place and size (written only)
     bool ShowTaskPane = true;
     bool AutoSave = false;
+    bool EmbedPdfFonts = false;       ///< PDF/EmbedFonts: embed font subsets for all text
     QString InterfaceLanguage = QStringLiteral("English (US)");
     TEditorBounds TopicWin;           ///< last editor bounds; Width 0 = none
 };

@@ -53,7 +53,7 @@ std::unique_ptr<TSpellEngine> TSpellEngine::open(const TDictionary& dictionary, 
                                                     QFile::encodeName(dictionary.Dic).constData());
     engine->m_personalList = personalList;
     QFile file(personalList);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!personalList.isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&file);
         while (!in.atEnd()) {
             const QString word = in.readLine().trimmed();

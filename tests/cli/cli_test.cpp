@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -119,4 +120,32 @@ TEST(Cli, OlderWindows1252ProjectsOpenAndAreSavedAsUtf8)
     const std::string saved = readFile(out);
     EXPECT_NE(saved.find("Caf\xC3\xA9 \xE2\x82\xAC"), std::string::npos);
     EXPECT_NE(saved.find("Copyright \xC2\xA9 2026"), std::string::npos);
+}
+
+TEST(Cli, EmfToPdfWarnsAboutDamagedRecordsAndEmbedsOnRequest)
+{
+    QTemporaryDir dir;
+    const std::string whole = readFile(QStringLiteral(TESS_TEST_DATA_DIR "/pdf/libreoffice-drawing.emf"));
+    ASSERT_GT(whole.size(), 1000u);
+    // Cut inside the last records: the PDF still comes, with a warning that says why.
+    const QString cut = dir.filePath("cut.emf");
+    std::ofstream(cut.toStdString(), std::ios::binary) << whole.substr(0, whole.size() - 30);
+    const TRun damaged = run({"--emf-to-pdf", cut, "-o", dir.filePath("cut.pdf")});
+    EXPECT_EQ(damaged.exitCode, 0) << damaged.err;
+    EXPECT_NE(damaged.err.find("warning: "), std::string::npos) << damaged.err;
+    EXPECT_NE(damaged.err.find("0 damaged records skipped"), std::string::npos) << damaged.err;
+    EXPECT_NE(damaged.err.find("ends inside a record"), std::string::npos) << damaged.err;
+    EXPECT_TRUE(QFile::exists(dir.filePath("cut.pdf")));
+
+    const QString emf = dir.filePath("whole.emf");
+    std::ofstream(emf.toStdString(), std::ios::binary) << whole;
+    const TRun plain = run({"--emf-to-pdf", emf});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(readFile(dir.filePath("whole.pdf")).find("/Identity-H"), std::string::npos);
+    const TRun embedded = run({"--emf-to-pdf", emf, "--embed-fonts", "-o", dir.filePath("embedded.pdf")});
+    EXPECT_EQ(embedded.exitCode, 0) << embedded.err;
+    const std::string bytes = readFile(dir.filePath("embedded.pdf"));
+    EXPECT_NE(bytes.find("/Identity-H"), std::string::npos);
+    EXPECT_NE(bytes.find("/FontFile2"), std::string::npos);
 }

@@ -493,6 +493,57 @@ private Q_SLOTS:
         QVERIFY(m_topic->BodyRvf == saved);
     }
 
+    void commandsSurviveSaveAndLoad()
+    {
+        m_topic->BodyRvf = documentOf(QStringLiteral("First line"));
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        QTextCursor c = body->textCursor();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        QTest::keyClick(body, Qt::Key_Return);
+        QTest::keyClicks(body, QStringLiteral("Second line"));
+        toggleList(body, true);
+        QTest::keyClick(body, Qt::Key_Return);
+        QTest::keyClicks(body, QStringLiteral("Third line"));
+        toggleList(body, true);
+        select(body, QStringLiteral("First"));
+        setAlignment(body, tess::TAlignment::Right);
+        changeIndent(body, 24);
+        QVERIFY(setHyperlink(body, QStringLiteral("https://example.org/")));
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        insertHorizontalLine(body);
+
+        tess::TRichDocument reread;
+        reread.load(body->richDocument().save());
+        QStringList markers;
+        QString tagged;
+        int rules = 0;
+        tess::TParaStyle first;
+        bool firstSeen = false;
+        reread.forEachItem([&](const tess::TRichItem& item) {
+            if (item.Kind == tess::TItemKind::ListMarker)
+                markers << QString::fromStdString(item.Text);
+            if (item.Kind == tess::TItemKind::Text && !item.Tag.empty())
+                tagged = QString::fromStdString(item.Tag + "|" + item.Text);
+            rules += item.Kind == tess::TItemKind::HorizontalLine;
+            if (item.Kind == tess::TItemKind::Paragraph && !firstSeen) {
+                first = reread.styles().paraStyle(item.ParaStyle);
+                firstSeen = true;
+            }
+        });
+        QCOMPARE(markers, QStringList({"1.", "2."}));
+        QCOMPARE(tagged, QStringLiteral("https://example.org/|First"));
+        QCOMPARE(rules, 1);
+        QVERIFY(first.Alignment == tess::TAlignment::Right);
+        QCOMPARE(first.LeftIndent, 24);
+
+        // The editor's own hyperlink never takes over link text, nor the tag "link".
+        select(body, QStringLiteral("line"));
+        QVERIFY(!setHyperlink(body, QStringLiteral("link")));
+    }
+
     void linkInformationTable_data()
     {
         QTest::addColumn<QString>("tag");

@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace tess;
@@ -478,3 +480,92 @@ TEST(PdfTranslator, DamagedRecordsAreSkippedNeverReadPast)
 }
 
 } // namespace
+
+namespace {
+
+/// A transform record: the six numbers of an XFORM, then (for MODIFYWORLDTRANSFORM) a mode.
+QByteArray withTransform(EmfBuilder b, uint32_t type, const std::vector<float>& xform, int mode = -1)
+{
+    std::vector<int32_t> fields;
+    for (float f : xform) {
+        int32_t bits;
+        std::memcpy(&bits, &f, 4);
+        fields.push_back(bits);
+    }
+    if (mode >= 0)
+        fields.push_back(mode);
+    return b.raw(type, fields).selectStock(emf::NULL_BRUSH).rectangle(0, 0, 100, 100).finish();
+}
+
+} // namespace
+
+TEST(PdfTranslator, MappingModesWindowsViewportsAndScaleRecords)
+{
+    // Each case draws the rectangle (0, 0)-(100, 100) in logical units; the device is 96 pixels
+    // per inch (0.75 points a pixel) and the page 842 points high.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, std::vector<int32_t>>> records;
+        const char* rect;
+    };
+    const Case cases[] = {
+        {"text", {}, "0 842 75 -75 re"},
+        {"anisotropic 0.01 mm", {{emf::EMR_SETMAPMODE, {8}}, {emf::EMR_SETWINDOWEXTEX, {2540, 2540}},
+                                 {emf::EMR_SETVIEWPORTEXTEX, {96, 96}}}, "0 842 2.835 -2.835 re"},
+        {"window origin", {{emf::EMR_SETMAPMODE, {8}}, {emf::EMR_SETWINDOWEXTEX, {10, 10}},
+                           {emf::EMR_SETVIEWPORTEXTEX, {20, 20}}, {emf::EMR_SETWINDOWORGEX, {50, 0}}},
+         "-75 842 150 -150 re"},
+        {"isotropic takes the smaller scale", {{emf::EMR_SETMAPMODE, {7}}, {emf::EMR_SETWINDOWEXTEX, {100, 100}},
+                                               {emf::EMR_SETVIEWPORTEXTEX, {200, 50}}}, "0 842 37.5 -37.5 re"},
+        {"scale viewport", {{emf::EMR_SETMAPMODE, {8}}, {emf::EMR_SETWINDOWEXTEX, {1, 1}},
+                            {emf::EMR_SETVIEWPORTEXTEX, {1, 1}}, {emf::EMR_SCALEVIEWPORTEXTEX, {3, 1, 1, 2}}},
+         "0 842 225 -37.5 re"},
+        {"low metric, y up", {{emf::EMR_SETMAPMODE, {2}}}, "0 842 28.346 28.346 re"},
+        {"twips", {{emf::EMR_SETMAPMODE, {6}}}, "0 842 5 5 re"},
+    };
+    for (const Case& c : cases) {
+        EmfBuilder b;
+        for (const auto& [type, fields] : c.records)
+            b.raw(type, fields);
+        Page page;
+        auto lines = page.translate(b.selectStock(emf::NULL_BRUSH).rectangle(0, 0, 100, 100).finish());
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_NE(lines[0].find(c.rect), std::string::npos) << c.what << ": " << lines[0];
+    }
+    // World transforms: set, then modified; a turn gives a path instead of a rectangle.
+    Page page;
+    auto lines = page.translate(withTransform(EmfBuilder(), emf::EMR_SETWORLDTRANSFORM, {2, 0, 0, 2, 10, 20}));
+    EXPECT_NE(lines[0].find("7.5 827 150 -150 re"), std::string::npos) << lines[0];
+    lines = page.translate(withTransform(EmfBuilder().raw(emf::EMR_SETWORLDTRANSFORM, {0x40000000, 0, 0, 0x40000000, 0, 0}),
+                                         emf::EMR_MODIFYWORLDTRANSFORM, {1, 0, 0, 1, 8, 0}, 2));
+    EXPECT_NE(lines[0].find("12 842 150 -150 re"), std::string::npos) << lines[0];
+    lines = page.translate(withTransform(EmfBuilder(), emf::EMR_SETWORLDTRANSFORM, {0, 1, -1, 0, 0, 0}));
+    EXPECT_NE(lines[0].find("0 842 m 0 767 l -75 767 l -75 842 l h"), std::string::npos) << lines[0];
+}
+
+TEST(PdfTranslator, PathsBeziersExtendedPensAndClips)
+{
+    EmfBuilder b;
+    // A geometric pen 4 units wide, flat ends, mitred joins, red.
+    b.raw(emf::EMR_EXTCREATEPEN, {1, 0, 0, 0, 0, int32_t(0x00010000u | 0x200u | 0x2000u), 4, 0, 0xFF, 0, 0});
+    b.select(1);
+    b.brush(2, emf::rgb(0, 0, 255)).select(2);
+    b.raw(emf::EMR_INTERSECTCLIPRECT, {0, 0, 200, 100});
+    b.raw(emf::EMR_BEGINPATH, {});
+    b.moveTo(0, 0);
+    // EMR_POLYBEZIERTO16: bounds, 3 points.
+    b.raw(emf::EMR_POLYBEZIERTO16, {0, 0, 0, 0, 3, 0 | (40 << 16), 40 | (40 << 16), 40});
+    b.raw(emf::EMR_CLOSEFIGURE, {});
+    b.raw(emf::EMR_ENDPATH, {});
+    b.raw(emf::EMR_STROKEANDFILLPATH, {0, 0, 0, 0});
+    // EMR_POLYPOLYGON16: two triangles.
+    b.raw(emf::EMR_POLYPOLYGON16, {0, 0, 0, 0, 2, 6, 3, 3, 0, 4 << 16, 4, 100, 100 | (4 << 16), 104});
+    b.raw(emf::EMR_EXTSELECTCLIPRGN, {0, 5});  // back to no clip
+    Page page;
+    auto lines = page.translate(b.finish());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "q 0 842 150 -75 re W n");
+    EXPECT_EQ(lines[1], "[] 0 d 3 w 0 J 0 j 1 0 0 RG 0 0 1 rg 0 842 m 0 812 30 812 30 842 c h B*");
+    EXPECT_NE(lines[2].find("0 842 m 0 839 l 3 842 l h 75 842 m 75 839 l 78 842 l h B*"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], "Q");
+}

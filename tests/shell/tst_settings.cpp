@@ -38,6 +38,7 @@ void TestSettings::defaultsWhenNothingStored()
     QVERIFY(p.RecentFiles.isEmpty());
     QVERIFY(p.ShowTaskPane);
     QVERIFY(!p.AutoSave);
+    QVERIFY(!p.EmbedPdfFonts);
     QCOMPARE(p.InterfaceLanguage, QStringLiteral("English (US)"));
     QCOMPARE(p.TopicWin.Left, 0);
     QCOMPARE(p.TopicWin.Width, 0);
@@ -50,6 +51,7 @@ void TestSettings::roundTrip()
     p.Contents = QRect(1, 2, 300, 400);
     p.ShowTaskPane = false;
     p.AutoSave = true;
+    p.EmbedPdfFonts = true;
     p.InterfaceLanguage = QStringLiteral("Russian");
     p.TopicWin = {10, 20, 500, 600};
     const QString path = file(QStringLiteral("round.ini"));
@@ -59,6 +61,7 @@ void TestSettings::roundTrip()
     QCOMPARE(q.RecentFiles, p.RecentFiles);
     QCOMPARE(q.ShowTaskPane, false);
     QCOMPARE(q.AutoSave, true);
+    QCOMPARE(q.EmbedPdfFonts, true);
     QCOMPARE(q.InterfaceLanguage, QStringLiteral("Russian"));
     QCOMPARE(q.TopicWin.Left, 10);
     QCOMPARE(q.TopicWin.Top, 20);
@@ -69,6 +72,7 @@ void TestSettings::roundTrip()
     QSettings s(path, QSettings::IniFormat);
     QCOMPARE(s.value(QStringLiteral("Assist/Show")).toString(), QStringLiteral("0"));
     QCOMPARE(s.value(QStringLiteral("Assist/AutoSave")).toString(), QStringLiteral("1"));
+    QCOMPARE(s.value(QStringLiteral("PDF/EmbedFonts")).toString(), QStringLiteral("1"));
     QCOMPARE(s.value(QStringLiteral("TopicWin/Right")).toInt(), 500);
     QCOMPARE(s.value(QStringLiteral("TopicWin/Bottom")).toInt(), 600);
     QCOMPARE(s.value(QStringLiteral("Contents/Width")).toInt(), 300);

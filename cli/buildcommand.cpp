@@ -1,0 +1,124 @@
+// --format: build outputs of a project beside it, as the build dialog does.
+
+#include "command.h"
+
+#include "build/builddriver.h"
+#include "model/contentstree.h"
+#include "model/projectfile.h"
+#include "model/tproperties.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace tess::cli {
+
+namespace {
+
+/// Progress as a bar on a terminal (redrawn in place), as plain lines otherwise.
+class TConsoleReporter : public TReporter {
+public:
+    explicit TConsoleReporter(std::string output) : m_output(std::move(output)), m_terminal(isatty(STDERR_FILENO)) {}
+    ~TConsoleReporter() override { finish(); }
+
+    void progress(int done, int total, const std::string& step) override
+    {
+        if (step != m_step) {
+            finish();
+            m_step = step;
+            if (!m_terminal)
+                std::fprintf(stderr, "%s: %s\n", m_output.c_str(), step.c_str());
+        }
+        if (!m_terminal || total <= 0)
+            return;
+        const int width = 40;
+        const int filled = static_cast<int>(static_cast<long long>(done) * width / total);
+        if (filled == m_filled && done != total)
+            return;
+        m_filled = filled;
+        std::fprintf(stderr, "\r%-5s [%s%s] %d/%d", m_output.c_str(), std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                     std::string(static_cast<std::size_t>(width - filled), '.').c_str(), done, total);
+        std::fflush(stderr);
+        m_drawn = true;
+    }
+    void warning(const std::string& message, const TLocation& where) override
+    {
+        finish();
+        const std::string at = where.text();
+        std::fprintf(stderr, "warning: %s%s\n", at.empty() ? "" : (at + ": ").c_str(), message.c_str());
+    }
+
+    void finish()
+    {
+        if (m_drawn)
+            std::fputc('\n', stderr);
+        m_drawn = false;
+        m_filled = -1;
+    }
+
+private:
+    std::string m_output;
+    bool m_terminal;
+    std::string m_step;
+    bool m_drawn = false;
+    int m_filled = -1;
+};
+
+int runBuild(TArgs& args)
+{
+    const std::string format = args.value();
+    const std::string project = QFileInfo(QString::fromStdString(args.positionals(1).front())).absoluteFilePath().toStdString();
+    std::vector<TOutputKind> kinds;
+    if (format == "all") {
+        // The compiled help before the web site: both write the folder "htm", and the web site is
+        // the one a reader opens from there.
+        kinds = {TOutputKind::Text, TOutputKind::Chm, TOutputKind::Html, TOutputKind::WinHelp, TOutputKind::Rtf,
+                 TOutputKind::Word};
+    } else if (const auto kind = outputFromName(format); kind && *kind != TOutputKind::Pdf) {
+        kinds = {*kind};
+    } else {
+        throw TUsageError("unknown format " + format + " (txt, html, chm, hlp, rtf, doc or all)");
+    }
+
+    TProperties properties;
+    TContentsTree tree;
+    const TLoadResult loaded = readProjectFile(project, properties, tree);
+    if (!loaded) {
+        std::string message = loaded.message;
+        if (loaded.status == TLoadResult::ValueError && loaded.line > 0)
+            message += " (line " + std::to_string(loaded.line) + ")";
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return kExitFailure;
+    }
+
+    const TBuildTools tools = detectBuildTools();
+    int exitCode = kExitOk;
+    for (TOutputKind kind : kinds) {
+        TBuildOutcome outcome;
+        {
+            TConsoleReporter reporter(outputName(kind));
+            outcome = buildOutput(kind, properties, tree, project, tools, reporter);
+        }
+        if (!outcome.Result) {
+            std::fprintf(stderr, "%s: %s\n", outputName(kind), outcome.Result.text().c_str());
+            exitCode = kExitFailure;
+            continue;
+        }
+        if (!outcome.Note.empty())
+            std::fprintf(stderr, "%s: %s\n", outputName(kind), outcome.Note.c_str());
+        std::printf("%s\n", outcome.Output.c_str());
+        std::fflush(stdout);
+    }
+    return exitCode;
+}
+
+} // namespace
+
+TCommand buildCommand()
+{
+    return {"--format", "PROJECT.tpj --format txt|html|chm|hlp|rtf|doc|all",
+            "build outputs of the project beside it and print the path of each", runBuild};
+}
+
+} // namespace tess::cli

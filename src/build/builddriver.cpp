@@ -1,0 +1,175 @@
+#include "builddriver.h"
+
+#include "generators.h"
+#include "staging.h"
+
+#include "platform/datafolder.h"
+#include "platform/outsidetools.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <exception>
+
+namespace tess {
+
+namespace {
+
+struct TOutputInfo {
+    TOutputKind Kind;
+    const char* Name;
+    const char* Extension;
+};
+
+constexpr TOutputInfo kOutputs[] = {
+    {TOutputKind::WinHelp, "hlp", ".hlp"}, {TOutputKind::Chm, "chm", ".chm"},
+    {TOutputKind::Html, "html", ""},       {TOutputKind::Rtf, "rtf", ".rtf"},
+    {TOutputKind::Word, "doc", ".doc"},    {TOutputKind::Text, "txt", ".txt"},
+    {TOutputKind::Pdf, "pdf", ".pdf"},
+};
+
+const TOutputInfo& info(TOutputKind kind)
+{
+    for (const TOutputInfo& i : kOutputs)
+        if (i.Kind == kind)
+            return i;
+    return kOutputs[0];
+}
+
+std::string projectFolderOf(const std::string& projectFile)
+{
+    const auto at = projectFile.find_last_of('/');
+    return at == std::string::npos ? "." : projectFile.substr(0, at == 0 ? 1 : at);
+}
+
+} // namespace
+
+const char* outputName(TOutputKind kind)
+{
+    return info(kind).Name;
+}
+
+std::optional<TOutputKind> outputFromName(const std::string& name)
+{
+    for (const TOutputInfo& i : kOutputs)
+        if (name == i.Name)
+            return i.Kind;
+    if (name == "htm")
+        return TOutputKind::Html;
+    return std::nullopt;
+}
+
+std::string outputPath(TOutputKind kind, const std::string& projectFile)
+{
+    if (kind == TOutputKind::Html)
+        return projectFolderOf(projectFile) + "/htm/index.htm";
+    std::string path = projectFile;
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
+        path.erase(dot);
+    return path + info(kind).Extension;
+}
+
+TBuildTools detectBuildTools()
+{
+    TBuildTools tools;
+    const QString chmFolder = findHtmlHelpCompiler();
+    if (!chmFolder.isEmpty())
+        tools.ChmCompiler = executableIn(chmFolder, QString::fromLatin1(kHtmlHelpCompiler));
+    tools.WinHelpCompiler = executableIn(programFolder(), QStringLiteral("hcrtf"));
+    if (tools.WinHelpCompiler.isEmpty())
+        tools.WinHelpCompiler = QStandardPaths::findExecutable(QStringLiteral("hcrtf"));
+    for (const char* office : {"soffice", "libreoffice"}) {
+        tools.Office = QStandardPaths::findExecutable(QString::fromLatin1(office));
+        if (!tools.Office.isEmpty())
+            break;
+    }
+    tools.DataFolder = dataFolder();
+    return tools;
+}
+
+std::string missingTool(TOutputKind kind, const TBuildTools& tools)
+{
+    switch (kind) {
+    case TOutputKind::Chm:
+        return tools.ChmCompiler.isEmpty() ? "Help Workshop not installed" : "";
+    case TOutputKind::Word:
+        return tools.Office.isEmpty() ? "Office not installed" : "";
+    case TOutputKind::Pdf:
+        return "The PDF output is not available in this version.";
+    default:
+        return {};
+    }
+}
+
+TBuildOutcome buildOutput(TOutputKind kind, const TProperties& properties, TContentsTree& tree,
+                          const std::string& projectFile, const TBuildTools& tools, TReporter& reporter)
+{
+    TBuildOutcome outcome;
+    const std::string missing = missingTool(kind, tools);
+    if (!missing.empty()) {
+        outcome.Result = TResult::failure(missing);
+        return outcome;
+    }
+    if (kind == TOutputKind::Html && properties.htmUseJava
+        && !QFileInfo(tools.DataFolder + QStringLiteral("/content.txt")).isFile()) {
+        outcome.Result = TResult::failure("Unable to open file \"content.txt\".");
+        return outcome;
+    }
+
+    TStagingFolder staging(projectFolderOf(projectFile));
+    if (!staging.ok()) {
+        outcome.Result = TResult::failure(staging.error());
+        return outcome;
+    }
+    TBuildProject project{properties, tree, projectFile, staging.path(), reporter};
+    TBuildLib lib;
+    lib.prepareBuild(properties);
+    try {
+        switch (kind) {
+        case TOutputKind::Text:
+            TText(project, lib).build();
+            break;
+        case TOutputKind::Html: {
+            TProjectArrows projectArrows(properties);
+            THTML(project, lib, tools.Arrows ? *tools.Arrows : projectArrows, tools.DataFolder).build();
+            break;
+        }
+        case TOutputKind::Chm:
+            TCHM(project, lib, tools.ChmCompiler).build();
+            break;
+        case TOutputKind::WinHelp: {
+            TWinHelp help(project, lib, true, tools.WinHelpCompiler);
+            help.Screen = tools.Screen;
+            outcome.Note = help.buildHelp();
+            break;
+        }
+        case TOutputKind::Rtf:
+            TWinHelp(project, lib, false).buildRtf();
+            break;
+        case TOutputKind::Word:
+            TWordDoc(project, lib, tools.Office).build();
+            break;
+        case TOutputKind::Pdf:
+            break;
+        }
+    } catch (const TBuildError& e) {
+        outcome.Result = TResult::failure(e.what(), e.Where);
+        return outcome;
+    } catch (const std::exception& e) {
+        outcome.Result = TResult::failure(e.what());
+        return outcome;
+    }
+    const std::string moved = staging.commit();
+    if (!moved.empty()) {
+        outcome.Result = TResult::failure(moved);
+        return outcome;
+    }
+    outcome.Output = outputPath(kind, projectFile);
+    if (kind == TOutputKind::WinHelp && !outcome.Note.empty())  // sources only: the project file
+        outcome.Output.replace(outcome.Output.size() - 4, 4, ".hpj");
+    return outcome;
+}
+
+} // namespace tess

@@ -1,0 +1,53 @@
+#pragma once
+// Link entries of a topic ("target;text") and the rewriting of exported HTML lines that the
+// web site and the compiled help share.
+
+#include "model/ttopic.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tess {
+
+class TContentsTree;
+class TTreeNode;
+
+enum class TLinkKind { Topic, WinHelp, HtmlHelp };
+
+struct TLinkEntry {
+    TLinkKind Kind = TLinkKind::Topic;
+    std::string Target;     ///< LinkTarget as written ("12", "-5@other.hlp", "+other.chm::/a.htm")
+    std::string Text;       ///< LinkText, trimmed
+    std::int32_t TopicId = 0; ///< a topic link's TopicId (leading integer of the target)
+    bool Exact = true;      ///< found by the exact pass (false: by the prefix pass)
+};
+
+/// The link entry of `links` for a link item's text: first the entry whose text equals it
+/// ignoring case, else the first whose text is a prefix of it ignoring case.
+std::optional<TLinkEntry> findLinkTarget(const TStringList& links, const std::string& text);
+
+/// Blanks (spaces, tabs) trimmed at both ends.
+std::string trimmed(const std::string& text);
+/// &amp; &lt; &gt; &quot; &#39; and numeric references back to their characters.
+std::string htmlUnescape(const std::string& text);
+/// The text safe inside HTML text and double-quoted attribute values.
+std::string htmlEscape(const std::string& text);
+/// The text safe inside a double-quoted JavaScript string in an HTML-loaded script.
+std::string jsEscape(const std::string& text);
+
+/// Rewrites every link item `<A href="link">` of an exported line with `render`, given the
+/// anchor text as exported (escaped).
+std::string rewriteLinkItems(const std::string& line,
+                             const std::function<std::string(const std::string&)>& render);
+/// Adds ` target="_new"` to every remaining `<A href="...">` of the line.
+std::string markExternalLinks(const std::string& line);
+
+/// "2.3": the entry's position among its siblings from 1, its ancestors' in front.
+std::string outlineNumber(const TTreeNode& node);
+/// A topic's page: its HelpId followed by ".htm".
+std::string topicPageName(const TTopic& topic);
+/// The page of the first topic with `topicId`, or `fallback` when none has it.
+std::string pageOfTopicId(const TContentsTree& tree, std::int32_t topicId, const std::string& fallback);
+
+} // namespace tess

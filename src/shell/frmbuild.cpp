@@ -1,0 +1,265 @@
+#include "frmbuild.h"
+
+#include "linklabel.h"
+#include "userprompt.h"
+
+#include "model/program.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tess {
+
+namespace {
+
+struct TBuildTexts {
+    const char* Language;
+    const char* Office;
+    const char* Workshop;
+    const char* Documents;
+    const char* Properties;
+    const char* AutoDisplay;
+    const char* View;
+    const char* Instructions;
+};
+
+const TBuildTexts kTexts[] = {
+    {"English (US)", "Office not installed", "Help Workshop not installed", "Documents", "Project Properties",
+     "Automatically display help/document file", "View",
+     "Click on the build file type to start build, or click on the view in front on the build type to display help or document file."},
+    {"Russian", "Установленный офис", "Установленная мастерская помощи", "Документы", "Свойства Проекта",
+     "Автоматически индикации помощи/фаила документа", "Взгляд",
+     "5elknite дальше типом архива строения для того чтобы начать строение, или 5elknite дальше взглядом в фронте на типе строения для показа помощи или фаила документа."},
+    {"Francais", "Office non installénot", "Help Workshop non installé", "Documents", "Propriétés De Projet",
+     "Automatiquement dossier de l'affichage help/document", "Vue",
+     "Cliquetez dessus le type de dossier de construction pour commencer la construction, ou cliquetez dessus la vue dans l'avant sur le type de construction pour montrer le dossier d'aide ou de document."},
+    {"Italian", "Office non installato", "Help Workshop non installato", "Documenti", "Proprietà Di Progetto",
+     "Automaticamente lima dell'esposizione help/document", "Vista",
+     "Scatti sopra il tipo della lima di configurazione per iniziare la configurazione, o scatti sopra la vista nella parte anteriore sul tipo di configurazione per visualizzare la lima di documento o di aiuto."},
+    {"Spanish", "Office no instalado", "Help Workshop no instalado", "Documentos", "Características Del Proyecto",
+     "Automáticamente archivo de la exhibición help/document", "Visión",
+     "Chasque encendido el tipo del archivo de la estructura para comenzar estructura, o chasque encendido la visi?n en frente en el tipo de la estructura para exhibir el archivo de la ayuda o de documento."},
+};
+
+QString withoutAccelerator(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+/// Progress of a build on the dialog's bar; events are processed so the dialog repaints.
+class TBarReporter : public TReporter {
+public:
+    explicit TBarReporter(QProgressBar* bar) : m_bar(bar) {}
+    void progress(int done, int total, const std::string&) override
+    {
+        if (total > 0) {
+            m_bar->setRange(0, total);
+            m_bar->setValue(done);
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    QProgressBar* m_bar;
+};
+
+} // namespace
+
+TfrmBuild::TfrmBuild(QWidget* parent, TUserPrompt& prompt, TBuildTools tools)
+    : QDialog(parent), m_prompt(prompt), m_tools(std::move(tools))
+{
+    setObjectName(QStringLiteral("frmBuild"));
+    setWindowTitle(QStringLiteral("Build"));
+    setFixedSize(474, 365);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    OpenFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+
+    auto heading = [this](const QString& text) {
+        auto* label = new QLabel(text, this);
+        QFont f(QStringLiteral("Arial"), 20);
+        f.setBold(true);
+        label->setFont(f);
+        return label;
+    };
+    auto link = [this](const QString& text) {
+        auto* label = new TLinkLabel(text, this);
+        label->setCursor(Qt::PointingHandCursor);
+        return label;
+    };
+    auto grey = [this](const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setStyleSheet(QStringLiteral("color: grey"));
+        return label;
+    };
+
+    m_label14 = new QLabel(this);
+    m_label14->setWordWrap(true);
+    m_label14->setFont(QFont(QStringLiteral("Comic Sans MS"), 9));
+    m_label3 = heading(QStringLiteral("Help"));
+    m_label7 = heading(QStringLiteral("Documents"));
+    m_label4 = grey(QStringLiteral("Help Workshop not installed."));
+    m_label1 = grey(QStringLiteral("Office not installed"));
+
+    const std::pair<TOutputKind, const char*> outputs[] = {
+        {TOutputKind::WinHelp, "Windows Help"},      {TOutputKind::Chm, "Compiled HTML Help"},
+        {TOutputKind::Html, "Website Browser Help"}, {TOutputKind::Rtf, "Rich Text Format"},
+        {TOutputKind::Word, "Microsoft Word"},       {TOutputKind::Text, "Notepad"},
+        {TOutputKind::Pdf, "Adobe PDF"},
+    };
+    for (const auto& [kind, caption] : outputs) {
+        m_outputs[kind] = link(QString::fromUtf8(caption));
+        m_views[kind] = link(QStringLiteral("View"));
+        const TOutputKind k = kind;
+        connect(m_outputs[kind], &TLinkLabel::clicked, this, [this, k] { build(k); });
+        connect(m_views[kind], &TLinkLabel::clicked, this, [this, k] { view(k); });
+    }
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(m_label3, 0, 0, 1, 2);
+    grid->addWidget(m_label7, 0, 2, 1, 2);
+    auto place = [&](TOutputKind kind, int row, int column) {
+        grid->addWidget(m_outputs[kind], row, column);
+        grid->addWidget(m_views[kind], row, column + 1);
+    };
+    place(TOutputKind::WinHelp, 1, 0);
+    place(TOutputKind::Chm, 2, 0);
+    grid->addWidget(m_label4, 3, 0, 1, 2);
+    place(TOutputKind::Html, 4, 0);
+    place(TOutputKind::Rtf, 1, 2);
+    place(TOutputKind::Word, 2, 2);
+    grid->addWidget(m_label1, 3, 2, 1, 2);
+    place(TOutputKind::Text, 4, 2);
+    place(TOutputKind::Pdf, 5, 2);
+
+    m_properties = link(QStringLiteral("Project Properties"));
+    m_autoDisplay = new QCheckBox(this);
+    m_autoDisplay->setChecked(true);
+    m_autoLabel = link(QStringLiteral("Automatically display help/document file"));
+    m_help = link(QStringLiteral("Help"));
+    m_close = link(QStringLiteral("Close"));
+    m_progress = new QProgressBar(this);
+    m_progress->setFixedSize(313, 14);
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+
+    connect(m_properties, &TLinkLabel::clicked, this, &TfrmBuild::projectPropertiesRequested);
+    connect(m_autoLabel, &TLinkLabel::clicked, m_autoDisplay, [this] { m_autoDisplay->toggle(); });
+    connect(m_help, &TLinkLabel::clicked, this, &TfrmBuild::helpRequested);
+    connect(m_close, &TLinkLabel::clicked, this, &QDialog::reject);
+
+    auto* autoRow = new QHBoxLayout;
+    autoRow->addWidget(m_autoDisplay);
+    autoRow->addWidget(m_autoLabel);
+    autoRow->addStretch();
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_progress);
+    bottom->addStretch();
+    bottom->addWidget(m_help);
+    bottom->addWidget(m_close);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(30, 10, 10, 10);
+    main->addWidget(m_label14);
+    main->addLayout(grid);
+    main->addWidget(m_properties);
+    main->addLayout(autoRow);
+    main->addStretch();
+    main->addLayout(bottom);
+
+    // Tool detection: outputs whose tool is missing are disabled, with the grey notes.
+    const bool hasWord = missingTool(TOutputKind::Word, m_tools).empty();
+    m_outputs[TOutputKind::Word]->setEnabled(hasWord);
+    m_views[TOutputKind::Word]->setEnabled(hasWord);
+    m_label1->setVisible(!hasWord);
+    m_label1->setEnabled(false);
+    const bool hasChm = missingTool(TOutputKind::Chm, m_tools).empty();
+    m_outputs[TOutputKind::Chm]->setEnabled(hasChm);
+    m_views[TOutputKind::Chm]->setEnabled(hasChm);
+    m_label4->setVisible(!hasChm);
+    const bool hasPdf = missingTool(TOutputKind::Pdf, m_tools).empty();
+    m_outputs[TOutputKind::Pdf]->setEnabled(hasPdf);
+    m_views[TOutputKind::Pdf]->setEnabled(hasPdf);
+    applyCaptions(QStringLiteral("Help"), QStringLiteral("Close"), QString());
+}
+
+TfrmBuild::~TfrmBuild() = default;
+
+void TfrmBuild::applyCaptions(const QString& helpCaption, const QString& closeCaption, const QString& language)
+{
+    m_label3->setText(withoutAccelerator(helpCaption));
+    m_help->setText(withoutAccelerator(helpCaption));
+    m_close->setText(withoutAccelerator(closeCaption));
+    const TBuildTexts* texts = nullptr;
+    for (const TBuildTexts& t : kTexts)
+        if (language == QString::fromUtf8(t.Language))
+            texts = &t;
+    if (!texts) {
+        if (m_label14->text().isEmpty())
+            m_label14->setText(QString::fromUtf8(kTexts[0].Instructions));
+        return;
+    }
+    m_label1->setText(QString::fromUtf8(texts->Office));
+    m_label4->setText(QString::fromUtf8(texts->Workshop));
+    m_label7->setText(QString::fromUtf8(texts->Documents));
+    m_properties->setText(QString::fromUtf8(texts->Properties));
+    m_autoLabel->setText(QString::fromUtf8(texts->AutoDisplay));
+    m_label14->setText(QString::fromUtf8(texts->Instructions));
+    for (auto& [kind, label] : m_views)
+        label->setText(QString::fromUtf8(texts->View));
+}
+
+void TfrmBuild::setLinksEnabled(bool enabled)
+{
+    for (auto& [kind, label] : m_outputs)
+        label->setEnabled(enabled && missingTool(kind, m_tools).empty());
+    for (auto& [kind, label] : m_views)
+        label->setEnabled(enabled && missingTool(kind, m_tools).empty());
+    m_properties->setEnabled(enabled);
+    m_close->setEnabled(enabled);
+}
+
+bool TfrmBuild::build(TOutputKind kind)
+{
+    if (m_building)
+        return false;
+    m_building = true;
+    setLinksEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TBarReporter reporter(m_progress);
+    TProgram& p = program();
+    const TBuildOutcome outcome = buildOutput(kind, p.Properties, p.Tree, p.ProjectFile, m_tools, reporter);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    QApplication::restoreOverrideCursor();
+    setLinksEnabled(true);
+    m_building = false;
+    if (!outcome.Result) {
+        m_prompt.error(this, QString::fromStdString(outcome.Result.text()));
+        return false;
+    }
+    if (!outcome.Note.empty())
+        m_prompt.inform(this, QString::fromStdString(outcome.Note));
+    else if (m_autoDisplay->isChecked())
+        view(kind);
+    return true;
+}
+
+void TfrmBuild::view(TOutputKind kind)
+{
+    if (m_building)
+        return;
+    OpenFile(QString::fromStdString(outputPath(kind, program().ProjectFile)));
+}
+
+} // namespace tess

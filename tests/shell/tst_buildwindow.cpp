@@ -1,0 +1,160 @@
+// The build dialog: tool detection, captions, automatic display, one build at a time, a
+// build error shown with its message.
+
+#include "recordingprompt.h"
+
+#include "shell/frmbuild.h"
+#include "shell/helphook.h"
+#include "shell/helpviewer.h"
+#include "shell/linklabel.h"
+
+#include "model/program.h"
+#include "platform/datafolder.h"
+#include "richtext/newtopic.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace tess;
+
+class TestBuildWindow : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    void openProject()
+    {
+        TProgram& p = program();
+        p.closeProject();
+        p.Properties.resetToDefaults({}, 2026);
+        TTopic t = TTopic::makeTopic();
+        t.Title = "Welcome";
+        t.TopicId = 1;
+        t.HelpId = 1;
+        t.HeaderRvf = newTopicHeaderRvf(t.Title);
+        t.BodyRvf = newTopicBodyRvf(t.Title);
+        p.Tree.append(nullptr, std::move(t));
+        p.ProjectFile = m_dir.path().toStdString() + "/help.tpj";
+    }
+
+    TBuildTools noTools()
+    {
+        TBuildTools tools;
+        tools.DataFolder = dataFolder();
+        return tools;
+    }
+
+private Q_SLOTS:
+    void missingToolsDisableTheirOutputs()
+    {
+        TRecordingPrompt prompt;
+        TfrmBuild dialog(nullptr, prompt, noTools());
+        QVERIFY(!dialog.outputLink(TOutputKind::Chm)->isEnabled());
+        QVERIFY(!dialog.viewLink(TOutputKind::Chm)->isEnabled());
+        QVERIFY(!dialog.helpWorkshopMissing()->isHidden());
+        QVERIFY(!dialog.outputLink(TOutputKind::Word)->isEnabled());
+        QVERIFY(!dialog.officeMissing()->isHidden());
+        QVERIFY(dialog.outputLink(TOutputKind::WinHelp)->isEnabled());
+        QVERIFY(dialog.autoDisplay()->isChecked());
+
+        TBuildTools tools = noTools();
+        tools.ChmCompiler = QStringLiteral("/usr/bin/chmcmd");
+        tools.Office = QStringLiteral("/usr/bin/soffice");
+        TfrmBuild withTools(nullptr, prompt, tools);
+        QVERIFY(withTools.outputLink(TOutputKind::Chm)->isEnabled());
+        QVERIFY(withTools.helpWorkshopMissing()->isHidden());
+        QVERIFY(withTools.officeMissing()->isHidden());
+        if (!qEnvironmentVariableIsEmpty("TESS_SCREENSHOTS"))
+            dialog.grab().save(qEnvironmentVariable("TESS_SCREENSHOTS") + QStringLiteral("/build-dialog.png"));
+    }
+
+    void captionsFollowTheLanguage()
+    {
+        TRecordingPrompt prompt;
+        TfrmBuild dialog(nullptr, prompt, noTools());
+        dialog.applyCaptions(QStringLiteral("&Aide"), QStringLiteral("&Fermer"), QStringLiteral("Francais"));
+        QCOMPARE(dialog.viewLink(TOutputKind::Text)->text(), QStringLiteral("Vue"));
+        QCOMPARE(dialog.officeMissing()->text(), QString::fromUtf8("Office non installénot"));
+        dialog.applyCaptions(QStringLiteral("&Help"), QStringLiteral("&Close"), QStringLiteral("Spanish"));
+        QCOMPARE(dialog.viewLink(TOutputKind::Pdf)->text(), QString::fromUtf8("Visión"));
+        QVERIFY(dialog.instructions()->text().startsWith(QStringLiteral("Chasque")));
+    }
+
+    void buildOpensTheOutputOnlyWhenTicked()
+    {
+        openProject();
+        TRecordingPrompt prompt;
+        TfrmBuild dialog(nullptr, prompt, noTools());
+        QStringList opened;
+        dialog.OpenFile = [&](const QString& path) { opened << path; };
+        dialog.autoDisplay()->setChecked(false);
+        QVERIFY(dialog.build(TOutputKind::Text));
+        QVERIFY(opened.isEmpty());
+        QVERIFY(QFileInfo::exists(m_dir.path() + "/help.txt"));
+        QCOMPARE(dialog.progressBar()->value(), 0);
+        dialog.autoDisplay()->setChecked(true);
+        QVERIFY(dialog.build(TOutputKind::Html));
+        QCOMPARE(opened, QStringList{m_dir.path() + "/htm/index.htm"});
+        QVERIFY(prompt.Messages.isEmpty());
+    }
+
+    void noSecondBuildWhileOneRuns()
+    {
+        openProject();
+        TRecordingPrompt prompt;
+        TfrmBuild dialog(nullptr, prompt, noTools());
+        dialog.OpenFile = [](const QString&) {};
+        bool second = true, linkEnabled = true;
+        QTimer::singleShot(0, &dialog, [&] {
+            second = dialog.build(TOutputKind::Text);
+            linkEnabled = dialog.outputLink(TOutputKind::Rtf)->isEnabled();
+        });
+        QVERIFY(dialog.build(TOutputKind::Rtf));
+        QVERIFY(!second);
+        QVERIFY(!linkEnabled);
+        QVERIFY(dialog.outputLink(TOutputKind::Rtf)->isEnabled());
+    }
+
+    void buildErrorIsShown()
+    {
+        openProject();
+        program().Tree.topLevel(0)->topic().BodyRvf = {"not a document"};
+        TRecordingPrompt prompt;
+        TfrmBuild dialog(nullptr, prompt, noTools());
+        QStringList opened;
+        dialog.OpenFile = [&](const QString& path) { opened << path; };
+        QFile last(m_dir.path() + "/help.txt");
+        QVERIFY(last.open(QIODevice::WriteOnly));
+        last.write("last good");
+        last.close();
+        QVERIFY(!dialog.build(TOutputKind::Text));
+        QCOMPARE(prompt.Messages.size(), 1);
+        QVERIFY(prompt.Messages.first().contains(QStringLiteral("Welcome")));
+        QVERIFY(opened.isEmpty());
+        QVERIFY(last.open(QIODevice::ReadOnly));
+        QCOMPARE(last.readAll(), QByteArray("last good"));  // a failed build keeps the last output
+    }
+
+    void ownManualOpensInTheHelpViewer()
+    {
+        // resources/tessarin.chm is built from resources/tessarin.tpj by our own compiled
+        // help output (tools/manual/build-manual.sh).
+        THelpHook hook(dataFolder() + QStringLiteral("/tessarin.chm"));
+        QVERIFY(hook.help(THelpHook::ShowContext, 0));
+        QVERIFY(hook.viewer()->contentsTree()->topLevelItemCount() >= 5);
+        for (int context : {5, 8, 15}) {
+            QVERIFY(hook.help(THelpHook::ShowContext, context));
+            QCOMPARE(hook.viewer()->currentPage(), THelpHook::contextPage(context));
+        }
+        hook.closeAll();
+    }
+};
+
+QTEST_MAIN(TestBuildWindow)
+#include "tst_buildwindow.moc"
