@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
+#include <QMenu>
 #include <QShortcut>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -90,6 +91,8 @@ struct TfrmContents::Ui {
     std::unique_ptr<TContentsModel> Model;
     QTreeView* Tree = nullptr;
     std::map<QString, QToolButton*> Buttons;
+    QMenu* Menu = nullptr;
+    std::map<QAction*, QString> MenuCommands;  // action -> the button it stands for
     TfrmInput* Input = nullptr;
     TfrmTopicProperties* TopicProperties = nullptr;
 };
@@ -186,6 +189,54 @@ void TfrmContents::buildUi()
     connect(enter, &QShortcut::activated, this, &TfrmContents::openSelectedTopic);
     auto* keypadEnter = new QShortcut(QKeySequence(Qt::Key_Enter), tree, nullptr, nullptr, Qt::WidgetShortcut);
     connect(keypadEnter, &QShortcut::activated, this, &TfrmContents::openSelectedTopic);
+
+    // Keys of the tree, as file managers have them.
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence(Qt::Key_F2), [this] { editEntry(); }},
+        {QKeySequence(Qt::Key_Delete), [this] { deleteEntry(); }},
+        {QKeySequence(Qt::Key_Insert), [this] { newTopic(); }},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] { showContextMenu(); }},
+        {QKeySequence(Qt::Key_Menu), [this] { showContextMenu(); }},
+    };
+    for (const auto& [key, run] : keys) {
+        auto* shortcut = new QShortcut(key, tree, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    }
+
+    // The context menu: the buttons' commands in their order, the moves apart.
+    m_ui->Menu = new QMenu(this);
+    m_ui->Menu->setObjectName(QStringLiteral("ContentsMenu"));
+    int lastRow = 0;
+    for (const TButtonDef& def : kButtons) {
+        if (def.Row != lastRow || QLatin1String(def.Name) == QLatin1String("Writing"))
+            m_ui->Menu->addSeparator();
+        lastRow = def.Row;
+        const QString name = QString::fromLatin1(def.Name);
+        QAction* action = m_ui->Menu->addAction(editingIcon(def.Icon), QString::fromUtf8(def.Hint));
+        action->setObjectName(QStringLiteral("menu") + name);
+        m_ui->MenuCommands[action] = name;
+        connect(action, &QAction::triggered, this, commands.at(name));
+    }
+    const std::pair<const char*, QKeySequence> menuKeys[] = {
+        {"Edit", QKeySequence(Qt::Key_F2)},
+        {"Delete", QKeySequence(Qt::Key_Delete)},
+        {"NewTopic", QKeySequence(Qt::Key_Insert)},
+    };
+    for (const auto& [name, key] : menuKeys) {
+        for (const auto& [action, command] : m_ui->MenuCommands) {
+            if (command == QLatin1String(name))
+                action->setShortcut(key);  // shown in the menu; the tree's shortcut runs it
+        }
+    }
+    for (QAction* action : m_ui->Menu->actions())
+        action->setShortcutContext(Qt::WidgetShortcut);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& pos) {
+        const QModelIndex at = tree->indexAt(pos);
+        if (at.isValid())
+            selectNode(m_ui->Model->node(at));
+        showContextMenu(tree->viewport()->mapToGlobal(pos));
+    });
 
     m_ui->Input = new TfrmInput(this);
     m_ui->TopicProperties = new TfrmTopicProperties(this);
@@ -506,6 +557,27 @@ QToolButton* TfrmContents::button(const QString& name) const
 {
     const auto it = m_ui->Buttons.find(name);
     return it == m_ui->Buttons.end() ? nullptr : it->second;
+}
+
+QMenu* TfrmContents::contextMenu() const
+{
+    return m_ui->Menu;
+}
+
+void TfrmContents::showContextMenu(QPoint globalPos)
+{
+    // The entries read and work as the buttons do, in the interface language too.
+    for (const auto& [action, name] : m_ui->MenuCommands) {
+        action->setEnabled(button(name)->isEnabled());
+        action->setText(button(name)->toolTip());
+    }
+    if (globalPos.isNull()) {
+        QTreeView* tree = m_ui->Tree;
+        const QRect item = tree->visualRect(tree->currentIndex());
+        const QPoint local = item.isValid() ? item.bottomLeft() + QPoint(16, 0) : QPoint(8, 8);
+        globalPos = tree->viewport()->mapToGlobal(local);
+    }
+    m_ui->Menu->popup(globalPos);
 }
 
 Qt::WindowFlags TfrmContents::frameFlags()

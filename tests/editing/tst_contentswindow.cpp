@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBlock>
@@ -61,6 +62,7 @@ private slots:
     void autoSize();
     void languageSwitch();
     void refusesToClose();
+    void treeKeysAndContextMenu();
     void screenshot();
 
 private:
@@ -540,6 +542,61 @@ void TestContentsWindow::refusesToClose()
     QVERIFY(!sub->close());
     QCOMPARE(hooks.Area.subWindowList().size(), 1);
     QCOMPARE(windowTag(sub), 0);
+}
+
+void TestContentsWindow::treeKeysAndContextMenu()
+{
+    build(QStringLiteral("A(t1),t2"));
+    QTreeView* tree = m_window->treeView();
+    tree->setFocus();
+    select(QStringLiteral("t2"));
+
+    // Insert: a new topic, selected afterwards.
+    answerNextModal<TfrmTopicProperties>([](TfrmTopicProperties* dialog) {
+        dialog->titleBox()->setText(QStringLiteral("n"));
+        dialog->btnOkClick();
+    });
+    QTest::keyClick(tree, Qt::Key_Insert);
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(t1),t2,n"));
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "n"));
+
+    // F2 retitles a chapter.
+    select(QStringLiteral("A"));
+    answerInput(QStringLiteral("A2"), true);
+    QTest::keyClick(tree, Qt::Key_F2);
+    QVERIFY(findEntry(program().Tree, "A2"));
+
+    // Delete removes the selected entry.
+    select(QStringLiteral("t1"));
+    QTest::keyClick(tree, Qt::Key_Delete);
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A2,t2,n"));
+
+    // Shift+F10 and the menu key open the context menu with the window's commands.
+    QMenu* menu = m_window->contextMenu();
+    for (const QKeyCombination key : {QKeyCombination(Qt::ShiftModifier, Qt::Key_F10),
+                                      QKeyCombination(Qt::Key_Menu)}) {
+        select(QStringLiteral("t2"));
+        QTest::keyClick(tree, key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+    }
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    QCOMPARE(texts, (QStringList{"New Chapter", "New Topic", "Edit Information", "Delete",
+                                 "Status: Writing", "Status: Finished", "Status: Out of Date",
+                                 "Left", "Right", "Up", "Down", "Expand All", "Collapse All"}));
+    // A right click selects the entry under the mouse; the entries are enabled as the buttons.
+    const QRect r = tree->visualRect(m_window->model()->indexOf(findEntry(program().Tree, "n")));
+    Q_EMIT tree->customContextMenuRequested(r.center());
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "n"));
+    menu->hide();
+    for (QAction* a : menu->actions()) {
+        if (a->text() == QLatin1String("Delete"))
+            QVERIFY(a->isEnabled());
+    }
 }
 
 void TestContentsWindow::screenshot()
