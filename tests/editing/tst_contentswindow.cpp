@@ -548,27 +548,42 @@ void TestContentsWindow::treeKeysAndContextMenu()
 {
     build(QStringLiteral("A(t1),t2"));
     QTreeView* tree = m_window->treeView();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     tree->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+    // A key pressed in the tree (which takes the focus back after a dialog).
+    auto press = [this, tree](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        m_window->activateWindow();
+        tree->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), tree);
+        QTest::keyClick(tree, key, modifiers);
+    };
     select(QStringLiteral("t2"));
 
     // Insert: a new topic, selected afterwards.
     answerNextModal<TfrmTopicProperties>([](TfrmTopicProperties* dialog) {
         dialog->titleBox()->setText(QStringLiteral("n"));
+        dialog->helpIdBox()->setText(QStringLiteral("5"));
         dialog->btnOkClick();
     });
-    QTest::keyClick(tree, Qt::Key_Insert);
+    press(Qt::Key_Insert);
     QCOMPARE(treeShape(program().Tree), QStringLiteral("A(t1),t2,n"));
     QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "n"));
 
     // F2 retitles a chapter.
     select(QStringLiteral("A"));
-    answerInput(QStringLiteral("A2"), true);
-    QTest::keyClick(tree, Qt::Key_F2);
+    answerNextModal<TfrmInput>([](TfrmInput* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Chapter"));
+        dialog->field()->setText(QStringLiteral("A2"));
+        dialog->accept();
+    });
+    press(Qt::Key_F2);
     QVERIFY(findEntry(program().Tree, "A2"));
 
     // Delete removes the selected entry.
     select(QStringLiteral("t1"));
-    QTest::keyClick(tree, Qt::Key_Delete);
+    press(Qt::Key_Delete);
     QCOMPARE(treeShape(program().Tree), QStringLiteral("A2,t2,n"));
 
     // Shift+F10 and the menu key open the context menu with the window's commands.
@@ -576,7 +591,7 @@ void TestContentsWindow::treeKeysAndContextMenu()
     for (const QKeyCombination key : {QKeyCombination(Qt::ShiftModifier, Qt::Key_F10),
                                       QKeyCombination(Qt::Key_Menu)}) {
         select(QStringLiteral("t2"));
-        QTest::keyClick(tree, key.key(), key.keyboardModifiers());
+        press(key.key(), key.keyboardModifiers());
         QTRY_VERIFY(menu->isVisible());
         menu->hide();
     }
