@@ -2,6 +2,8 @@
 
 #include "command.h"
 
+#include "model/program.h"
+
 #include "build/builddriver.h"
 #include "model/contentstree.h"
 #include "model/projectfile.h"
@@ -68,17 +70,20 @@ private:
 int runBuild(TArgs& args)
 {
     const std::string format = args.value();
+    // Subsets of the faces for all text of a PDF, as the preference of the desktop program.
+    if (args.takeFlag("--embed-fonts"))
+        program().EmbedPdfFonts = true;
     const std::string project = QFileInfo(QString::fromStdString(args.positionals(1).front())).absoluteFilePath().toStdString();
     std::vector<TOutputKind> kinds;
     if (format == "all") {
         // The compiled help before the web site: both write the folder "htm", and the web site is
         // the one a reader opens from there.
         kinds = {TOutputKind::Text, TOutputKind::Chm, TOutputKind::Html, TOutputKind::WinHelp, TOutputKind::Rtf,
-                 TOutputKind::Word};
-    } else if (const auto kind = outputFromName(format); kind && *kind != TOutputKind::Pdf) {
+                 TOutputKind::Word, TOutputKind::Pdf};
+    } else if (const auto kind = outputFromName(format)) {
         kinds = {*kind};
     } else {
-        throw TUsageError("unknown format " + format + " (txt, html, chm, hlp, rtf, doc or all)");
+        throw TUsageError("unknown format " + format + " (txt, html, chm, hlp, rtf, doc, pdf or all)");
     }
 
     TProperties properties;
@@ -117,8 +122,9 @@ int runBuild(TArgs& args)
 
 TCommand buildCommand()
 {
-    return {"--format", "PROJECT.tpj --format txt|html|chm|hlp|rtf|doc|all",
-            "build outputs of the project beside it and print the path of each", runBuild};
+    return {"--format", "PROJECT.tpj --format txt|html|chm|hlp|rtf|doc|pdf|all [--embed-fonts]",
+            "build outputs of the project beside it and print the path of each; --embed-fonts embeds "
+            "subsets of the faces for all text of the PDF", runBuild};
 }
 
 } // namespace tess::cli

@@ -3,7 +3,9 @@
 # the same run as the peers (../shared/bench/run_peers.sh), and as a ratio to copying the
 # output's bytes.
 #     bench/build/run_bench.sh [N] [BUILD_DIR]      (N defaults to 2000)
-# env: PEERS=0 skips the peers; PEERS_SCRIPT points at run_peers.sh.
+# env: PEERS=0 skips the peers; PEERS_SCRIPT points at run_peers.sh (default: ../shared/bench
+# beside the repository). The WinHelp row is the sources alone (no WinHelp compiler exists
+# here); "of which chmcmd" is the compiler run alone on the sources the build wrote.
 # Prints a table: output, wall seconds (best of 3), peak MB, output size, copy seconds, ratio.
 set -u
 N=${1:-2000}
@@ -40,6 +42,7 @@ best_time() {  # best_time CMD... -> "wall kb" of the best of 3 runs
 row() {  # row NAME FORMAT OUTPUT-PATHS...
   local name=$1 format=$2; shift 2
   read -r wall kb < <(best_time "$BUILD/cli/tessarin-build" "$project" --format "$format")
+  if [ "$wall" = FAILED ]; then printf '| %-22s | %8s | (%s)\n' "$name" FAILED "$kb"; return; fi
   local bytes=0 p
   for p in "$@"; do bytes=$((bytes + $(du -sb "$p" | cut -f1))); done
   local copy

@@ -3,6 +3,7 @@
 #include "generators.h"
 #include "staging.h"
 
+#include "pdf/pdfoutput.h"
 #include "platform/datafolder.h"
 #include "platform/outsidetools.h"
 
@@ -96,8 +97,6 @@ std::string missingTool(TOutputKind kind, const TBuildTools& tools)
         return tools.ChmCompiler.isEmpty() ? "Help Workshop not installed" : "";
     case TOutputKind::Word:
         return tools.Office.isEmpty() ? "Office not installed" : "";
-    case TOutputKind::Pdf:
-        return "The PDF output is not available in this version.";
     default:
         return {};
     }
@@ -152,6 +151,7 @@ TBuildOutcome buildOutput(TOutputKind kind, const TProperties& properties, TCont
             TWordDoc(project, lib, tools.Office).build();
             break;
         case TOutputKind::Pdf:
+            TPdf(properties, tree, project.writeFile(".pdf"), reporter).Build();
             break;
         }
     } catch (const TBuildError& e) {

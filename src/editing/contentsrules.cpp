@@ -2,6 +2,8 @@
 
 #include "newtopicdocuments.h"
 
+#include <vector>
+
 using tess::TTreeNode;
 
 TTreePlace placementFor(const TTreeNode* selected)
@@ -92,4 +94,24 @@ tess::TTopic makeNewTopic(const tess::TContentsTree& tree, const TTopicInfo& inf
     topic.HeaderRvf = std::move(docs.HeaderRvf);
     topic.BodyRvf = std::move(docs.BodyRvf);
     return topic;
+}
+
+std::string deleteQuestion(const tess::TTreeNode& node)
+{
+    const std::string quoted = "\"" + node.text() + "\"";
+    if (node.topic().isTopic())
+        return "Delete the topic " + quoted + "?";
+    int topics = 0;
+    std::vector<const tess::TTreeNode*> stack{&node};
+    while (!stack.empty()) {
+        const tess::TTreeNode* n = stack.back();
+        stack.pop_back();
+        topics += n->topic().isTopic() ? 1 : 0;
+        for (int i = 0; i < n->childCount(); ++i)
+            stack.push_back(n->child(i));
+    }
+    if (topics == 0)
+        return "Delete the chapter " + quoted + "?";
+    return "Delete the chapter " + quoted + " and the " + std::to_string(topics)
+           + (topics == 1 ? " topic in it?" : " topics in it?");
 }

@@ -39,6 +39,10 @@ std::optional<TTreePlace> moveTarget(const tess::TTreeNode& node, TMoveKind kind
 /// Applies moveTarget() to the tree; returns false when nothing moved.
 bool moveEntry(tess::TContentsTree& tree, tess::TTreeNode* node, TMoveKind kind);
 
+/// The question Delete asks, naming the entry and how many topics go with it:
+/// Delete the topic "Intro"? / Delete the chapter "Guide" and the 3 topics in it?
+std::string deleteQuestion(const tess::TTreeNode& node);
+
 /// How an entry is drawn.
 struct TEntryLook {
     bool Plain = true;     ///< drawn normally (an entry with children)

@@ -29,6 +29,13 @@ using tess::TTreeNode;
 
 namespace {
 
+/// True when the topic dialog left every field of the record as it was.
+bool sameRecord(const tess::TTopic& a, const tess::TTopic& b)
+{
+    return a.Title == b.Title && a.Window == b.Window && a.Status == b.Status && a.HelpId == b.HelpId
+           && a.HasHeader == b.HasHeader && a.RightToLeft == b.RightToLeft;
+}
+
 /// Draws a selected entry without children in white on the highlight, and shows the tree's
 /// hint anywhere over it.
 class TContentsDelegate final : public QStyledItemDelegate {
@@ -338,6 +345,13 @@ void TfrmContents::afterTreeChange(bool expand)
 {
     refreshIcons(expand);
     updateButtons();
+    projectEdited();
+}
+
+void TfrmContents::projectEdited()
+{
+    // Every change to the tree or to an entry's record is a change to the project.
+    tess::program().ProjectModified = true;
     if (m_hooks)
         m_hooks->refreshCommandStates();
 }
@@ -380,23 +394,33 @@ void TfrmContents::editEntry()
                                  QStringLiteral("Chapter &title:"));
         if (m_ui->Input->exec() != QDialog::Accepted)
             return;
-        entry.Title = m_ui->Input->text().toStdString();
+        const std::string title = m_ui->Input->text().toStdString();
+        if (title == entry.Title)
+            return;
+        entry.Title = title;
     } else {
         TfrmTopicProperties* dialog = m_ui->TopicProperties;
         dialog->setWindowTitle(QStringLiteral("Edit Topic"));
         dialog->setInfo(topicInfoOf(entry));
         if (dialog->exec() != QDialog::Accepted)
             return;
+        const tess::TTopic before = entry;
         storeTopicInfo(dialog->info(), entry);
+        if (sameRecord(before, entry))
+            return;
     }
     m_ui->Model->entryChanged(node);
     refreshIcons(false);
+    projectEdited();
 }
 
 void TfrmContents::deleteEntry()
 {
     TTreeNode* node = selectedNode();
     if (!node)
+        return;
+    // Nothing can bring a deleted entry back: ask first, naming what goes.
+    if (!m_messenger->askYesNo(this, QString::fromStdString(deleteQuestion(*node))))
         return;
     // No editor may outlive the record it edits: close the editors of every topic that goes,
     // and keep the entry when one of them stays open.
@@ -418,46 +442,53 @@ void TfrmContents::deleteEntry()
 void TfrmContents::setStatus(int status)
 {
     TTreeNode* node = selectedNode();
-    if (!node || !node->topic().isTopic())
+    if (!node || !node->topic().isTopic() || node->topic().Status == status)
         return;
     node->topic().Status = static_cast<std::uint8_t>(status);
     m_ui->Model->entryChanged(node);
+    projectEdited();
 }
 
 namespace {
 
 /// Moves the selected entry; it stays selected in its new place, so moves can be repeated.
-void moveSelected(TfrmContents& window, TContentsModel& model, TMoveKind kind)
+/// True when the move changed the tree.
+bool moveSelected(TfrmContents& window, TContentsModel& model, TMoveKind kind)
 {
     TTreeNode* node = window.selectedNode();
     if (!node)
-        return;
+        return false;
     const bool moved = model.moveEntry(node, kind);
     window.refreshIcons(true);
     if (moved)
         window.selectNode(node);
+    return moved;
 }
 
 } // namespace
 
 void TfrmContents::moveLeft()
 {
-    moveSelected(*this, *m_ui->Model, TMoveKind::Left);
+    if (moveSelected(*this, *m_ui->Model, TMoveKind::Left))
+        projectEdited();
 }
 
 void TfrmContents::moveRight()
 {
-    moveSelected(*this, *m_ui->Model, TMoveKind::Right);
+    if (moveSelected(*this, *m_ui->Model, TMoveKind::Right))
+        projectEdited();
 }
 
 void TfrmContents::moveUp()
 {
-    moveSelected(*this, *m_ui->Model, TMoveKind::Up);
+    if (moveSelected(*this, *m_ui->Model, TMoveKind::Up))
+        projectEdited();
 }
 
 void TfrmContents::moveDown()
 {
-    moveSelected(*this, *m_ui->Model, TMoveKind::Down);
+    if (moveSelected(*this, *m_ui->Model, TMoveKind::Down))
+        projectEdited();
 }
 
 void TfrmContents::expandAll()

@@ -105,6 +105,8 @@ private:
     struct Ui;
     void buildUi();
     void afterTreeChange(bool expand);
+    /// Marks the project modified and lets the main window show it.
+    void projectEdited();
     void openTopic(tess::TTreeNode* node, bool fromTree);
     QWidget* frameWindow();
 

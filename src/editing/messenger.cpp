@@ -10,7 +10,13 @@ public:
     void showMessage(QWidget* parent, const QString& text) override
     {
         // Titled with the program's name ("Tessarin"), not its file name.
-        QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+        QMessageBox::information(parent, QStringLiteral("Tessarin"), text);
+    }
+    bool askYesNo(QWidget* parent, const QString& text) override
+    {
+        return QMessageBox::question(parent, QApplication::applicationName(), text,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
     }
 };
 

@@ -30,6 +30,38 @@ void forFragments(const QTextDocument* doc, int from, int to, Visit visit)
     }
 }
 
+/// Pictures between `from` and `to` of `target`'s document that came from `source` (copied
+/// with their store ids of `source`) are registered with `target` again.
+void adoptPictures(TRichDocument& target, const TRichDocument& source, int from, int to)
+{
+    std::vector<std::pair<int, QTextCharFormat>> pictures;
+    forFragments(target.textDocument(), from, to, [&](const QTextFragment& f) {
+        const QTextCharFormat cf = f.charFormat();
+        if (cf.isImageFormat() && cf.hasProperty(tess::rpPictureId))
+            for (int i = 0; i < f.length(); ++i)
+                pictures.emplace_back(f.position() + i, cf);
+        return true;
+    });
+    // From the end, so earlier positions stay valid.
+    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+        const QTextCharFormat& cf = it->second;
+        const tess::TPicture& picture = source.pictureById(cf.intProperty(tess::rpPictureId));
+        if (picture.isNull())
+            continue;
+        tess::TPictureOptions options;
+        options.Name = cf.stringProperty(tess::rpPictureName).toStdString();
+        options.Tag = TRichDocument::tagOf(cf);
+        options.Width = cf.intProperty(tess::rpPictureWidth);
+        options.Height = cf.intProperty(tess::rpPictureHeight);
+        options.Spacing = cf.intProperty(tess::rpSpacing);
+        QTextCursor c(target.textDocument());
+        c.setPosition(it->first);
+        c.setPosition(it->first + 1, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        target.insertPicture(c, picture, options);
+    }
+}
+
 } // namespace
 
 TTopicTextEdit::TTopicTextEdit(tess::TStyleSheet styles, QWidget* parent)
@@ -343,21 +375,20 @@ bool TTopicTextEdit::canInsertFromMimeData(const QMimeData* source) const
 
 QMimeData* TTopicTextEdit::createMimeDataFromSelection() const
 {
-    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    // Qt's own data lists a fixed set of formats; ours joins plain text and HTML in a new one.
+    const std::unique_ptr<QMimeData> standard(QTextEdit::createMimeDataFromSelection());
+    auto* data = new QMimeData;
+    data->setText(standard->text());
+    data->setHtml(standard->html());
     const QTextDocumentFragment fragment = textCursor().selection();
-    // Our own form keeps styles and tags exactly; pictures travel as HTML and text only.
-    bool hasObjects = false;
-    const QTextCursor c = textCursor();
-    forFragments(document(), c.selectionStart(), c.selectionEnd(), [&](const QTextFragment& f) {
-        hasObjects = f.charFormat().objectType() != QTextFormat::NoObject;
-        return !hasObjects;
-    });
-    if (hasObjects || fragment.isEmpty())
+    // Our own form keeps styles, tags and pictures exactly.
+    if (fragment.isEmpty())
         return data;
     try {
         TRichDocument copy(m_doc->styles());
         QTextCursor into(copy.textDocument());
         into.insertFragment(fragment);
+        adoptPictures(copy, *m_doc, 0, copy.textDocument()->characterCount());
         QByteArray bytes;
         for (const std::string& line : copy.save()) {
             bytes.append(line.data(), static_cast<qsizetype>(line.size()));
@@ -400,7 +431,10 @@ void TTopicTextEdit::insertFromMimeData(const QMimeData* source)
         const int start = c.selectionStart();
         c.removeSelectedText();
         c.insertFragment(QTextDocumentFragment(pasted.textDocument()));
-        const int end = c.position();
+        int end = c.position();
+        const int before = document()->characterCount();
+        adoptPictures(*m_doc, pasted, start, end);
+        end += document()->characterCount() - before;
         std::vector<std::pair<std::pair<int, int>, QTextCharFormat>> runs;
         forFragments(document(), start, end, [&](const QTextFragment& f) {
             const QTextCharFormat cf = f.charFormat();

@@ -1,6 +1,8 @@
 #pragma once
 // The program-wide values: the one open project (contents tree and settings) and the few
 // values that live beside it for the whole run. This is the only global state of the program.
+// State of the windows (the font boxes, the last editor bounds) lives in the window layer
+// (shell/windowstate.h).
 
 #include "contentstree.h"
 #include "tproperties.h"
@@ -11,14 +13,6 @@ namespace tess {
 
 inline constexpr const char* kUntitledProject = "untitled.tpj";
 inline constexpr const char* kDefaultInterfaceLanguage = "English (US)";
-
-/// Place and size of the topic editor that was closed last; a Width of 0 means "none".
-struct TEditorBounds {
-    int Left = 0;
-    int Top = 0;
-    int Width = 0;
-    int Height = 0;
-};
 
 class TProgram {
 public:
@@ -31,8 +25,6 @@ public:
     std::string HtmlHelpWorkshopDir;  ///< folder of the HTML Help compiler, empty when none
     /// Built PDFs embed subsets of the faces for all their text (a preference, default off).
     bool EmbedPdfFonts = false;
-    bool FontComboUpdating = false;
-    TEditorBounds LastEditorBounds;
 
     /// Where New takes the kept fields from; without one they keep their current values.
     /// Not owned.

@@ -2,6 +2,7 @@
 
 #include "atomicfile.h"
 #include "contentstree.h"
+#include "projectfields_private.h"
 #include "textencoding.h"
 #include "tproperties.h"
 #include "values.h"
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -194,35 +197,76 @@ public:
 
     void read()
     {
-        keyword("VERSION 2", "Error: Lite version projects is not supported.");
-        keyword("BEGIN PROPERTIES", "Error: No BEGIN PROPERTIES defined.");
-        keyword("GENERAL", "Error in section GENERAL");
-        readGeneral();
-        keyword("WINHELP", "Error in section WINHELP");
-        readWinHelp();
-        keyword("COMPILED HTML", "Error in section COMPILED HTML");
-        readCompiledHtml();
-        keyword("BROWSER HTML", "Error in section BROWSER HTML");
-        readBrowserHtml();
-        keyword("PDF", "Error in section PDF");
-        readPdf();
-        keyword("END PROPERTIES", "Error in END PROPERTIES");
-        keyword("BEGIN TOPICS", "Error in BEGIN TOPICS");
+        readFields(std::span(projectfields::kPropertyFields), m_p);
         readEntries();
     }
 
 private:
-    void keyword(const char* expected, const char* message)
+    using TKind = projectfields::TKind;
+
+    /// Reads the lines of `fields` in order into `record`.
+    template <class Record>
+    void readFields(std::span<const projectfields::TField<std::type_identity_t<Record>>> fields, Record& record)
     {
-        const int line = m_lines.lineNumber();
-        if (!sameText(m_lines.next(), expected))
-            throw TLoadStop{TLoadResult::KeywordError, message, line};
+        for (const projectfields::TField<Record>& f : fields)
+            readField(f, record);
     }
 
-    std::string text() { return std::string(m_lines.next()); }
-    bool boolean() { return textToBool(m_lines.next()); }
-    std::int32_t lenient() { return readLenientInt(m_lines.next()); }
-    double real() { return readReal(m_lines.next()); }
+    template <class Record>
+    void readField(const projectfields::TField<Record>& f, Record& record)
+    {
+        auto member = [&f, &record]<class T>(std::type_identity<T>) -> T& {
+            return record.*std::get<T Record::*>(f.Member);
+        };
+        switch (f.Kind) {
+        case TKind::Keyword: {
+            const int line = m_lines.lineNumber();
+            if (!sameText(m_lines.next(), f.Line))
+                throw TLoadStop{TLoadResult::KeywordError, f.Message, line};
+            break;
+        }
+        case TKind::Text:
+            member(std::type_identity<std::string>{}) = std::string(m_lines.next());
+            break;
+        case TKind::YesNo:
+            member(std::type_identity<bool>{}) = textToBool(m_lines.next());
+            break;
+        case TKind::Colour:
+            member(std::type_identity<std::int32_t>{}) = strict(textToColor);
+            break;
+        case TKind::StrictInt:
+            member(std::type_identity<std::int32_t>{}) = strict(readStrictInt);
+            break;
+        case TKind::LenientInt:
+            member(std::type_identity<std::int32_t>{}) = readLenientInt(m_lines.next());
+            break;
+        case TKind::Real:
+            member(std::type_identity<double>{}) = readReal(m_lines.next());
+            break;
+        case TKind::Date:
+            member(std::type_identity<TDate>{}) = strict(textToDate);
+            break;
+        case TKind::Word:
+            member(std::type_identity<std::uint8_t>{}) = wordValue(*f.Words, m_lines.next());
+            break;
+        case TKind::Lines:
+            list(member(std::type_identity<TStringList>{}));
+            break;
+        case TKind::Windows:
+            for (TWinHelpWindow& w : member(std::type_identity<std::array<TWinHelpWindow, 4>>{}))
+                readFields(std::span(projectfields::kWindowFields), w);
+            break;
+        }
+    }
+
+    static std::uint8_t wordValue(const projectfields::TWords& words, std::string_view text)
+    {
+        for (std::size_t i = 0; i < words.Words.size(); ++i) {
+            if (sameText(text, words.Words[i]))
+                return static_cast<std::uint8_t>(i);
+        }
+        return words.Fallback;
+    }
 
     /// Runs a strict conversion; its error becomes a value error at the line it came from.
     template <typename Convert>
@@ -236,104 +280,16 @@ private:
             throw TLoadStop{TLoadResult::ValueError, e.what(), line};
         }
     }
-    std::int32_t strictInt() { return strict(readStrictInt); }
-    TColor color() { return strict(textToColor); }
-    TDate date() { return strict(textToDate); }
 
     void list(TStringList& target)
     {
         target.clear();
-        const std::int32_t count = lenient();
+        const std::int32_t count = readLenientInt(m_lines.next());
         if (count < 1)
             return;
         target.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), 4096));
         for (std::int32_t i = 0; i < count; ++i)
             target.emplace_back(m_lines.next());
-    }
-
-    void readGeneral()
-    {
-        m_p.genTitle = text();
-        m_p.genCopyright = text();
-        m_p.genAuthor = text();
-        m_p.genLanguage = text();
-        m_p.genCharset = text();
-        m_p.genDefaultFont = text();
-        m_p.genGenerateID = boolean();
-    }
-
-    void readWinHelp()
-    {
-        for (TWinHelpWindow& w : m_p.hlpWindows) {
-            w.HeaderColor = color();
-            w.TopicColor = color();
-            w.Left = strictInt();
-            w.Top = strictInt();
-            w.Width = strictInt();
-            w.Height = strictInt();
-        }
-        m_p.hlpCreateIndex = boolean();
-        list(m_p.hlpExtra);
-    }
-
-    void readCompiledHtml()
-    {
-        m_p.chmReserved1 = boolean();
-        m_p.chmReserved2 = boolean();
-        m_p.chmCreateIndex = boolean();
-        m_p.chmDefaultImages = boolean();
-        m_p.chmImgPrior = text();
-        m_p.chmImgNext = text();
-        list(m_p.chmExtra);
-    }
-
-    void readBrowserHtml()
-    {
-        m_p.htmUseFrames = boolean();
-        m_p.htmUseJava = boolean();
-        m_p.htmUseArrows = boolean();
-        m_p.htmLinkContents = boolean();
-        m_p.htmShowNum = boolean();
-        m_p.htmBackColor = color();
-        m_p.htmTocColor = color();
-        m_p.htmNormalColor = color();
-        m_p.htmVisitedColor = color();
-        m_p.htmCurrentColor = color();
-    }
-
-    void readPdf()
-    {
-        m_p.pdfSubject = text();
-        m_p.pdfPageSize = text();
-        m_p.pdfWidth = real();
-        m_p.pdfHeight = real();
-        m_p.pdfOrientation = lenient();
-        m_p.pdfLeft = real();
-        m_p.pdfTop = real();
-        m_p.pdfRight = real();
-        m_p.pdfBottom = real();
-    }
-
-    static std::uint8_t windowFromText(std::string_view s)
-    {
-        if (sameText(s, "Main"))
-            return twMain;
-        if (sameText(s, "Win2"))
-            return twWin2;
-        if (sameText(s, "Win3"))
-            return twWin3;
-        if (sameText(s, "Win4"))
-            return twWin4;
-        return twPopup;
-    }
-
-    static std::uint8_t statusFromText(std::string_view s)
-    {
-        if (sameText(s, "outofdate"))
-            return tsOutOfDate;
-        if (sameText(s, "finished"))
-            return tsFinished;
-        return tsWriting;
     }
 
     void readEntries()
@@ -347,26 +303,12 @@ private:
             if (sameText(kind, "END TOPICS"))
                 return;
             const bool chapter = sameText(kind, "Header");
-            const std::int32_t level = lenient();
-            if (chapter) {
-                place(level, TTopic::makeChapter(text()));
-                continue;
-            }
-            TTopic t = TTopic::makeTopic();
-            t.Title = text();
-            t.RightToLeft = boolean();
-            t.Created = date();
-            t.Modified = date();
-            t.Window = windowFromText(m_lines.next());
-            t.TopicId = lenient();
-            t.HelpId = lenient();
-            t.Status = statusFromText(m_lines.next());
-            t.HasHeader = boolean();
-            list(t.HeaderRvf);
-            list(t.BodyRvf);
-            list(t.Links);
-            list(t.Keywords);
-            place(level, std::move(t));
+            const std::int32_t level = readLenientInt(m_lines.next());
+            TTopic entry = chapter ? TTopic::makeChapter({}) : TTopic::makeTopic();
+            readFields(chapter ? std::span<const projectfields::TField<TTopic>>(projectfields::kChapterFields)
+                               : std::span<const projectfields::TField<TTopic>>(projectfields::kTopicFields),
+                       entry);
+            place(level, std::move(entry));
         }
     }
 
@@ -444,9 +386,7 @@ public:
 
     void project(const TProperties& properties, const TContentsTree& tree)
     {
-        line("VERSION 2");
-        this->properties(properties);
-        line("BEGIN TOPICS");
+        fields(std::span(projectfields::kPropertyFields), properties);
         walk(tree, [this](const TTreeNode& node, int depth) {
             entry(node.topic(), depth);
             if (m_sink && m_out.size() >= kFlushSize)
@@ -468,97 +408,75 @@ public:
         m_out += "\r\n";
     }
     void number(std::int64_t value) { line(std::to_string(value)); }
-    void boolean(bool value) { line(boolToText(value)); }
-    void list(const TStringList& values)
-    {
-        number(static_cast<std::int64_t>(values.size()));
-        for (const std::string& v : values)
-            line(v);
-    }
-
-    void properties(const TProperties& p)
-    {
-        line("BEGIN PROPERTIES");
-        line("GENERAL");
-        line(p.genTitle);
-        line(p.genCopyright);
-        line(p.genAuthor);
-        line(p.genLanguage);
-        line(p.genCharset);
-        line(p.genDefaultFont);
-        boolean(p.genGenerateID);
-
-        line("WINHELP");
-        for (const TWinHelpWindow& w : p.hlpWindows) {
-            line(colorToText(w.HeaderColor));
-            line(colorToText(w.TopicColor));
-            number(w.Left);
-            number(w.Top);
-            number(w.Width);
-            number(w.Height);
-        }
-        boolean(p.hlpCreateIndex);
-        list(p.hlpExtra);
-
-        line("COMPILED HTML");
-        boolean(p.chmReserved1);
-        boolean(p.chmReserved2);
-        boolean(p.chmCreateIndex);
-        boolean(p.chmDefaultImages);
-        line(p.chmImgPrior);
-        line(p.chmImgNext);
-        list(p.chmExtra);
-
-        line("BROWSER HTML");
-        boolean(p.htmUseFrames);
-        boolean(p.htmUseJava);
-        boolean(p.htmUseArrows);
-        boolean(p.htmLinkContents);
-        boolean(p.htmShowNum);
-        line(colorToText(p.htmBackColor));
-        line(colorToText(p.htmTocColor));
-        line(colorToText(p.htmNormalColor));
-        line(colorToText(p.htmVisitedColor));
-        line(colorToText(p.htmCurrentColor));
-
-        line("PDF");
-        line(p.pdfSubject);
-        line(p.pdfPageSize);
-        line(formatReal(p.pdfWidth));
-        line(formatReal(p.pdfHeight));
-        number(p.pdfOrientation);
-        line(formatReal(p.pdfLeft));
-        line(formatReal(p.pdfTop));
-        line(formatReal(p.pdfRight));
-        line(formatReal(p.pdfBottom));
-        line("END PROPERTIES");
-    }
 
     void entry(const TTopic& t, int level)
     {
-        if (t.isChapter()) {
-            line("HEADER");
-            number(level);
-            line(t.Title);
-            return;
-        }
-        static constexpr const char* kWindows[] = {"Main", "Win2", "Win3", "Win4", "Popup"};
-        static constexpr const char* kStatuses[] = {"Writing", "Finished", "OutOfDate"};
-        line("TOPIC");
+        line(t.isChapter() ? "HEADER" : "TOPIC");
         number(level);
-        line(t.Title);
-        boolean(t.RightToLeft);
-        line(dateToText(t.Created));
-        line(dateToText(t.Modified));
-        line(kWindows[std::min<int>(t.Window, twPopup)]);
-        number(t.TopicId);
-        number(t.HelpId);
-        line(t.Status <= tsOutOfDate ? kStatuses[t.Status] : kStatuses[tsWriting]);
-        boolean(t.HasHeader);
-        list(t.HeaderRvf);
-        list(t.BodyRvf);
-        list(t.Links);
-        list(t.Keywords);
+        if (t.isChapter())
+            fields(std::span(projectfields::kChapterFields), t);
+        else
+            fields(std::span(projectfields::kTopicFields), t);
+    }
+
+private:
+    using TKind = projectfields::TKind;
+
+    /// Writes the lines of `fields` in order from `record`.
+    template <class Record>
+    void fields(std::span<const projectfields::TField<std::type_identity_t<Record>>> fields, const Record& record)
+    {
+        for (const projectfields::TField<Record>& f : fields)
+            field(f, record);
+    }
+
+    template <class Record>
+    void field(const projectfields::TField<Record>& f, const Record& record)
+    {
+        auto member = [&f, &record]<class T>(std::type_identity<T>) -> const T& {
+            return record.*std::get<T Record::*>(f.Member);
+        };
+        switch (f.Kind) {
+        case TKind::Keyword:
+            line(f.Line);
+            break;
+        case TKind::Text:
+            line(member(std::type_identity<std::string>{}));
+            break;
+        case TKind::YesNo:
+            line(boolToText(member(std::type_identity<bool>{})));
+            break;
+        case TKind::Colour:
+            line(colorToText(member(std::type_identity<std::int32_t>{})));
+            break;
+        case TKind::StrictInt:
+        case TKind::LenientInt:
+            number(member(std::type_identity<std::int32_t>{}));
+            break;
+        case TKind::Real:
+            line(formatReal(member(std::type_identity<double>{})));
+            break;
+        case TKind::Date:
+            line(dateToText(member(std::type_identity<TDate>{})));
+            break;
+        case TKind::Word: {
+            const std::uint8_t value = member(std::type_identity<std::uint8_t>{});
+            const std::span<const char* const> words = f.Words->Words;
+            line(words[value < words.size() ? value : f.Words->Fallback]);
+            break;
+        }
+        case TKind::Lines: {
+            const TStringList& values = member(std::type_identity<TStringList>{});
+            number(static_cast<std::int64_t>(values.size()));
+            for (const std::string& v : values)
+                line(v);
+            break;
+        }
+        case TKind::Windows:
+            for (const TWinHelpWindow& w : member(std::type_identity<std::array<TWinHelpWindow, 4>>{}))
+                fields(std::span(projectfields::kWindowFields), w);
+            break;
+        }
     }
 
 private:

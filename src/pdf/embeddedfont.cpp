@@ -107,29 +107,32 @@ void TEmbeddedFont::glyphsFor(const std::u16string& text, std::vector<std::uint1
             count = 2;
         }
         std::uint16_t glyph = 0;
-        if (m_valid) {
+        if (auto cached = m_glyphOf.find(c); cached != m_glyphOf.end()) {
+            glyph = cached->second;
+        } else if (m_valid) {
             quint32 index = 0;
             int n = 1;
             QChar chars[2] = {QChar(text[i]), QChar(count == 2 ? text[i + 1] : u'\0')};
             if (m_raw.glyphIndexesForChars(chars, count, &index, &n) && n == 1 && index < 0x10000)
                 glyph = static_cast<std::uint16_t>(index);
+            m_glyphOf.emplace(c, glyph);
         }
         glyphs.push_back(glyph);
         units.push_back(count);
         i += static_cast<std::size_t>(count - 1);
-        if (glyph == 0 && !m_valid)
+        if (glyph < m_known.size() && m_known[glyph])
             continue;
-        std::u32string& shown = m_used[glyph];
-        if (shown.empty() && glyph != 0)
-            shown = std::u32string(1, c);
-        if (m_widths.find(glyph) == m_widths.end()) {
-            const quint32 index = glyph;
-            QPointF advance;
-            int w = 0;
-            if (m_valid && m_raw.advancesForGlyphIndexes(&index, &advance, 1, QRawFont::UseDesignMetrics))
-                w = static_cast<int>(std::lround(advance.x() * kEm / m_raw.pixelSize()));
-            m_widths[glyph] = w;
-        }
+        if (glyph >= m_known.size())
+            m_known.resize(static_cast<std::size_t>(glyph) + 1, false);
+        m_known[glyph] = true;
+        if (glyph != 0)
+            m_used[glyph] = std::u32string(1, c);
+        const quint32 index = glyph;
+        QPointF advance;
+        int w = 0;
+        if (m_valid && m_raw.advancesForGlyphIndexes(&index, &advance, 1, QRawFont::UseDesignMetrics))
+            w = static_cast<int>(std::lround(advance.x() * kEm / m_raw.pixelSize()));
+        m_widths[glyph] = w;
     }
 }
 

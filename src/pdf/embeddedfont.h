@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tess {
@@ -55,6 +56,8 @@ private:
     TFontMetrics m_metrics;
     std::map<std::uint16_t, std::u32string> m_used;  ///< glyph -> the characters it shows
     std::map<std::uint16_t, int> m_widths;
+    std::unordered_map<char32_t, std::uint16_t> m_glyphOf;  ///< characters looked up so far
+    std::vector<bool> m_known;  ///< glyphs already in m_used and m_widths
 };
 
 } // namespace tess

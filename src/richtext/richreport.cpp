@@ -20,6 +20,7 @@ struct TRichReport::Impl {
     bool formatted = false;
     std::vector<std::vector<TReportLink>> links; ///< per page, relative to the page
     void collectLinks();
+    void collapsePhantoms();
 };
 
 TRichReport::TRichReport(const TRichDocument& document)
@@ -29,9 +30,21 @@ TRichReport::TRichReport(const TRichDocument& document)
     d->copy->setBackground(document.background());
     d->copy->setRightToLeft(document.rightToLeft());
     d->copy->appendDocument(document);
+    d->collapsePhantoms();
+}
+
+TRichReport::TRichReport(std::unique_ptr<TRichDocument> document)
+    : d(std::make_unique<Impl>())
+{
+    d->copy = document ? std::move(document) : std::make_unique<TRichDocument>();
+    d->collapsePhantoms();
+}
+
+void TRichReport::Impl::collapsePhantoms()
+{
     // The blocks the text engine keeps only for its own structure (before and after a
     // table, a page break at the end) take no room on the page.
-    QTextDocument* doc = d->copy->textDocument();
+    QTextDocument* doc = copy->textDocument();
     QTextCursor cursor(doc);
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat f = block.blockFormat();

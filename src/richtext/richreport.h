@@ -30,6 +30,8 @@ class TRichReport {
 public:
     /// Takes a copy of the document; later changes to it do not reach the report.
     explicit TRichReport(const TRichDocument& document);
+    /// Takes the document itself (no copy): for a document built only to be paginated.
+    explicit TRichReport(std::unique_ptr<TRichDocument> document);
     ~TRichReport();
     TRichReport(const TRichReport&) = delete;
     TRichReport& operator=(const TRichReport&) = delete;

@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "editing/contentsmodel.h"
 #include "editing/frmcontents.h"
 #include "editing/frmlinks.h"
 #include "editing/frmtopic.h"
@@ -138,12 +139,31 @@ std::string toStd(const QString& text)
     return text.toStdString();
 }
 
+QStringList toQt(const std::vector<std::string>& list)
+{
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(list.size()));
+    for (const std::string& s : list)
+        out.append(fromStd(s));
+    return out;
+}
+
+std::vector<std::string> toStd(const QStringList& list)
+{
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(list.size()));
+    for (const QString& s : list)
+        out.push_back(toStd(s));
+    return out;
+}
+
 } // namespace
 
 // --- construction ------------------------------------------------------------------------
 
 TfrmMain::TfrmMain(TShellOptions options, QWidget* parent)
-    : QMainWindow(parent), m_options(std::move(options)), m_dialogPrompt(new TDialogPrompt)
+    : QMainWindow(parent), m_options(std::move(options)), m_dialogPrompt(new TDialogPrompt),
+      m_session(program(), this)
 {
     m_prompt = m_dialogPrompt.get();
     if (m_options.PreferencesFile.isEmpty())
@@ -167,7 +187,7 @@ TfrmMain::TfrmMain(TShellOptions options, QWidget* parent)
     createChildWindows();
 
     m_taskPaneFlag = true;
-    program().FontComboUpdating = false;
+    m_windowState.FontComboUpdating = false;
     updateSlotActions();
 
     // F1 anywhere in the program asks for help on the focused window's context.
@@ -569,16 +589,28 @@ void TfrmMain::setTitle()
                    + fromStd(program().ProjectFile).toLower());
 }
 
+QStringList TfrmMain::recentFiles() const
+{
+    return toQt(m_session.recent());
+}
+
 void TfrmMain::updateRecentMenus()
 {
-    if (m_recent.isEmpty())
-        return;
-    m_recentSeparator->setVisible(true);
+    const QStringList recent = recentFiles();
     QMenu* dropDown = menu(QStringLiteral("OpenDropDown"));
+    // Entries beyond the list hide: a recent file that was found gone has left it.
+    for (int i = static_cast<int>(recent.size()); i < kRecentMenuEntries; ++i)
+        action(QStringLiteral("Recent%1").arg(i))->setVisible(false);
+    if (recent.isEmpty()) {
+        dropDown->clear();
+        m_taskPane->setRecentFiles(recent);
+        return;
+    }
+    m_recentSeparator->setVisible(true);
     dropDown->clear();
-    const int shown = std::min<int>(static_cast<int>(m_recent.size()), kRecentMenuEntries);
+    const int shown = std::min<int>(static_cast<int>(recent.size()), kRecentMenuEntries);
     for (int i = 0; i < shown; ++i) {
-        const QString path = m_recent.at(i);
+        const QString path = recent.at(i);
         QAction* entry = action(QStringLiteral("Recent%1").arg(i));
         // "&" in a path is a literal character, not an accelerator marker.
         QString caption = path;
@@ -590,7 +622,7 @@ void TfrmMain::updateRecentMenus()
         drop->setData(path);
         connect(drop, &QAction::triggered, this, [this, i] { openRecentFile(i); });
     }
-    m_taskPane->setRecentFiles(m_recent);
+    m_taskPane->setRecentFiles(recent);
 }
 
 int TfrmMain::editorCount() const
@@ -652,56 +684,21 @@ void TfrmMain::updateSlotActions()
 
 // --- project commands --------------------------------------------------------------------
 
-void TfrmMain::askToSave()
+bool TfrmMain::askToSave()
 {
-    if (!program().ProjectModified)
-        return;
-    const QString name = QFileInfo(fromStd(program().ProjectFile)).fileName();
-    if (m_prompt->askYesNo(this, QStringLiteral("Save changes to ") + name))
-        save();
+    TSessionDialogs dialogs(*m_prompt, this);
+    return m_session.askToSave(dialogs);
 }
 
 void TfrmMain::closeProject()
 {
-    closeAll();
-    if (m_contentsWindow)
-        m_contentsWindow->showNormal();
-    m_contents->closeProject();  // releases the entries and resets the settings
-    program().ProjectFile = kUntitledProject;
-    program().ProjectModified = false;
-    m_slots.clear();
-    updateSlotActions();
-    setTitle();
-    refreshCommandStates();
+    m_session.closeProject();
 }
 
 bool TfrmMain::openProject(const QString& path)
 {
-    const QString trimmed = path.trimmed();
-    closeProject();
-    program().ProjectFile = toStd(trimmed);
-    if (!QFileInfo(trimmed).isFile())
-        return false;
-    setTitle();
-    const TLoadResult result = readProjectFile(toStd(trimmed), program().Properties, program().Tree);
-    // The view follows the model even when the read stopped half-way.
-    m_contents->reload();
-    if (!result) {
-        if (result.status == TLoadResult::KeywordError)
-            m_prompt->inform(this, fromStd(result.message));
-        else
-            m_prompt->error(this, fromStd(result.message));
-        return false;
-    }
-    m_contents->autoSize();
-    m_contents->refreshIcons(true);
-    m_contents->updateButtons();
-    setTitle();
-    refreshCommandStates();
-    program().ProjectModified = false;
-    offerRecovery(trimmed);
-    refreshCommandStates();
-    return true;
+    TSessionDialogs dialogs(*m_prompt, this);
+    return m_session.open(toStd(path), dialogs) == TOpenOutcome::Opened;
 }
 
 void TfrmMain::offerRecovery(const QString& project)
@@ -724,7 +721,8 @@ void TfrmMain::offerRecovery(const QString& project)
 
 void TfrmMain::newProject()
 {
-    askToSave();
+    if (!askToSave())
+        return;
     closeProject();
     m_properties->newProjectDefaults();
     m_properties->storeSettings();
@@ -737,81 +735,84 @@ void TfrmMain::openProjectDialog()
     if (path.isEmpty())
         return;
     // Opening replaces the project; unsaved changes are offered for saving first.
-    askToSave();
-    program().ProjectFile = toStd(path);
-    moveToFront(m_recent, path);
-    updateRecentMenus();
-    openProject(path);
+    TSessionDialogs dialogs(*m_prompt, this);
+    m_session.openChosen(toStd(path), dialogs);
 }
 
 void TfrmMain::openRecentFile(int index)
 {
-    if (index < 0 || index >= m_recent.size())
-        return;
-    const QString path = m_recent.at(index);
-    askToSave();
-    openProject(path);
+    TSessionDialogs dialogs(*m_prompt, this);
+    m_session.openRecent(index, dialogs);
 }
 
 void TfrmMain::openRecentFromPane(int index)
 {
-    if (index < 0 || index >= m_recent.size())
-        return;
-    const QString path = m_recent.at(index);
-    askToSave();
-    openProject(path);
+    openRecentFile(index);
 }
 
 void TfrmMain::openSampleProject()
 {
-    askToSave();
-    openProject(m_options.DataFolder + QStringLiteral("/sample.tpj"));
+    TSessionDialogs dialogs(*m_prompt, this);
+    m_session.openOther(toStd(m_options.DataFolder + QStringLiteral("/sample.tpj")), dialogs);
 }
 
 void TfrmMain::save()
 {
-    if (program().Tree.empty())
-        return;
-    if (!program().isUntitled()) {
-        addToFrontIfMissing(m_recent, fromStd(program().ProjectFile));
-    } else {
-        const QString path = m_prompt->saveFileName(this, fromStd(program().ProjectFile));
-        if (path.isEmpty())
-            return;
-        program().ProjectFile = toStd(path);
-        addToFrontIfMissing(m_recent, path);
-    }
-    updateRecentMenus();
-    setTitle();
-    const TSaveResult result = writeProjectFile(program().ProjectFile, program().Properties, program().Tree);
-    if (!result) {
-        m_prompt->error(this, fromStd(result.message));
-        refreshCommandStates();
-        return;
-    }
-    program().ProjectModified = false;
-    refreshCommandStates();
+    TSessionDialogs dialogs(*m_prompt, this);
+    m_session.save(dialogs);
 }
 
 void TfrmMain::saveAs()
 {
-    if (program().Tree.empty()) {
-        m_prompt->inform(this, QStringLiteral("Empty Project.!"));
-        return;
-    }
-    const QString path = m_prompt->saveFileName(this, fromStd(program().ProjectFile));
-    if (path.isEmpty())
-        return;
-    program().ProjectFile = toStd(path);
-    save();
-    addToFrontIfMissing(m_recent, path);
-    updateRecentMenus();
+    TSessionDialogs dialogs(*m_prompt, this);
+    m_session.saveAs(dialogs);
 }
 
 void TfrmMain::closeProjectCommand()
 {
-    askToSave();
-    closeProject();
+    TSessionDialogs dialogs(*m_prompt, this);
+    m_session.closeCommand(dialogs);
+}
+
+// --- TSessionWindows -------------------------------------------------------------------------
+
+void TfrmMain::closeProjectWindows()
+{
+    closeAll();
+    if (m_contentsWindow)
+        m_contentsWindow->showNormal();
+    m_slots.clear();
+    updateSlotActions();
+}
+
+void TfrmMain::beginTreeReset()
+{
+    m_contents->model()->beginTreeReset();
+}
+
+void TfrmMain::endTreeReset()
+{
+    m_contents->model()->endTreeReset();
+    m_contents->updateButtons();
+}
+
+void TfrmMain::projectOpened()
+{
+    m_contents->autoSize();
+    m_contents->refreshIcons(true);
+    m_contents->updateButtons();
+    offerRecovery(fromStd(program().ProjectFile));
+}
+
+void TfrmMain::nameChanged()
+{
+    setTitle();
+}
+
+void TfrmMain::sessionChanged()
+{
+    updateRecentMenus();
+    refreshCommandStates();
 }
 
 // --- windows -------------------------------------------------------------------------------
@@ -851,7 +852,13 @@ void TfrmMain::searchContents()
 void TfrmMain::showProperties()
 {
     m_properties->applyLanguage(fromStd(program().InterfaceLanguage));
+    const TProperties before = program().Properties;
     m_properties->exec();
+    // Changed settings are a change to the project.
+    if (program().Properties != before) {
+        program().ProjectModified = true;
+        refreshCommandStates();
+    }
 }
 
 namespace {
@@ -1072,7 +1079,7 @@ bool TfrmMain::openTopicEditor(tess::TTreeNode* node, const TTopicEditorSetup& s
     sub->setAttribute(Qt::WA_DeleteOnClose);
     setWindowTag(sub, node->topic().TopicId);
     sub->setMinimumWidth(50);
-    const TEditorBounds& last = program().LastEditorBounds;
+    const TEditorBounds& last = m_windowState.LastEditorBounds;
     if (last.Width > 0) {
         sub->setGeometry(last.Left, last.Top, last.Width, last.Height);
     } else {
@@ -1173,15 +1180,15 @@ bool TfrmMain::askYesNo(QWidget* parent, const QString& text)
 
 void TfrmMain::showEditorFont(const QString& face, int size)
 {
-    program().FontComboUpdating = true;
+    m_windowState.FontComboUpdating = true;
     m_fontFace->setCurrentIndex(m_fontFace->findText(face));
     m_fontSize->setCurrentText(QString::number(size));
-    program().FontComboUpdating = false;
+    m_windowState.FontComboUpdating = false;
 }
 
 void TfrmMain::storeEditorBounds(const QRect& bounds)
 {
-    program().LastEditorBounds = {bounds.left(), bounds.top(), bounds.width(), bounds.height()};
+    m_windowState.LastEditorBounds = {bounds.left(), bounds.top(), bounds.width(), bounds.height()};
 }
 
 void TfrmMain::closeTopicWindow(int topicId)
@@ -1228,30 +1235,22 @@ void TfrmMain::firstShow()
     m_contents->placeInitially(m_mdi->viewport()->height());
 
     const TPreferences prefs = readPreferences(m_options.PreferencesFile);
-    m_recent = prefs.RecentFiles;
     m_taskPaneFlag = prefs.ShowTaskPane;
     action(QStringLiteral("AutoSave"))->setChecked(prefs.AutoSave);
     p.EmbedPdfFonts = prefs.EmbedPdfFonts;
     p.InterfaceLanguage = toStd(prefs.InterfaceLanguage);
-    p.LastEditorBounds = prefs.TopicWin;
-    if (!m_recent.isEmpty())
-        p.ProjectFile = toStd(m_recent.constFirst());
-    updateRecentMenus();
-
-    const TStartArguments start = parseStartArguments(m_options.Arguments);
-    if (!start.Project.isEmpty())
-        p.ProjectFile = toStd(start.Project);
+    m_windowState.LastEditorBounds = prefs.TopicWin;
+    m_session.setRecent(toStd(prefs.RecentFiles));
 
     m_properties->resetToDefaults();
 
-    if (!p.ProjectFile.empty()) {
-        if (openProject(fromStd(p.ProjectFile)) && start.Topic > 0)
-            openStartTopic(start.Topic);
-    } else {
-        p.ProjectFile = kUntitledProject;
-        m_contents->updateButtons();
-        refreshCommandStates();
-    }
+    // The project named on the command line, else the most recent one; then the topic the
+    // command line names.
+    const TStartArguments start = parseStartArguments(m_options.Arguments);
+    TSessionDialogs dialogs(*m_prompt, this);
+    if (m_session.start(toStd(start.Project), dialogs) && start.Topic > 0)
+        openStartTopic(start.Topic);
+    m_contents->updateButtons();
 
     m_taskPane->showAtStartup()->setChecked(m_taskPaneFlag);
     if (m_taskPaneFlag)
@@ -1268,15 +1267,13 @@ void TfrmMain::firstShow()
 void TfrmMain::writePreferencesAtExit()
 {
     TPreferences prefs;
-    if (!program().isUntitled())
-        moveToFront(m_recent, fromStd(program().ProjectFile));
-    prefs.RecentFiles = m_recent;
+    prefs.RecentFiles = toQt(m_session.recentAtExit());
     prefs.Contents = m_contentsWindow ? m_contentsWindow->geometry() : QRect();
     prefs.ShowTaskPane = m_taskPaneFlag;
     prefs.AutoSave = autoSave();
     prefs.EmbedPdfFonts = program().EmbedPdfFonts;
     prefs.InterfaceLanguage = fromStd(program().InterfaceLanguage);
-    prefs.TopicWin = program().LastEditorBounds;
+    prefs.TopicWin = m_windowState.LastEditorBounds;
     writePreferences(m_options.PreferencesFile, prefs);
 }
 
@@ -1286,7 +1283,11 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    askToSave();
+    // Cancel, or a save that failed, keeps the program running with the project as it is.
+    if (!askToSave()) {
+        event->ignore();
+        return;
+    }
     writePreferencesAtExit();
     m_help->closeAll();
     m_closing = true;
@@ -1347,7 +1348,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmMain::chooseFontFace()
 {
-    if (program().FontComboUpdating || !m_fontFace->isEnabled())
+    if (m_windowState.FontComboUpdating || !m_fontFace->isEnabled())
         return;
     const QString face = m_fontFace->currentText().trimmed();
     if (face.isEmpty())
@@ -1357,7 +1358,7 @@ void TfrmMain::chooseFontFace()
 
 void TfrmMain::chooseFontSize()
 {
-    if (program().FontComboUpdating || !m_fontSize->isEnabled())
+    if (m_windowState.FontComboUpdating || !m_fontSize->isEnabled())
         return;
     bool ok = false;
     const int size = m_fontSize->currentText().trimmed().toInt(&ok);

@@ -7,6 +7,8 @@
 #include "commandstates.h"
 #include "editing/mainwindowhooks.h"
 #include "languages.h"
+#include "model/projectsession.h"
+#include "windowstate.h"
 #include "opentopics.h"
 
 #include <QHash>
@@ -52,7 +54,7 @@ inline constexpr const char* kHelpContextProperty = "tessHelpContext";
 /// The help context of a widget: the first context found on it or its parents; 0 for none.
 int helpContextOf(const QWidget* widget);
 
-class TfrmMain : public QMainWindow, public TMainWindowHooks {
+class TfrmMain : public QMainWindow, public TMainWindowHooks, private TSessionWindows {
     Q_OBJECT
 public:
     static constexpr const char* kBaseCaption = "Tessarin";
@@ -79,12 +81,15 @@ public:
     void openRecentFromPane(int index);
     /// The task pane's "Sample Project".
     void openSampleProject();
-    /// "Save changes to <name>" when the project has unsaved changes; Yes saves.
-    void askToSave();
+    /// "Save changes to <name>" when the project has unsaved changes; Yes saves. False when
+    /// the command that asked must stop (Cancel, or the save did not happen).
+    bool askToSave();
     /// Closes the current project and opens `path`; false when nothing was loaded.
     bool openProject(const QString& path);
     /// Closes every child window that may close, releases the project and resets the state.
     void closeProject();
+    /// Open, save, close and the recent list, without windows.
+    TProjectSession& session() { return m_session; }
 
     // --- other commands -------------------------------------------------------------------
 
@@ -164,7 +169,9 @@ public:
     QMdiSubWindow* contentsWindow() const { return m_contentsWindow; }
     TfrmProperties* propertiesDialog() const { return m_properties.get(); }
     THelpHook& helpHook() const { return *m_help; }
-    const QStringList& recentFiles() const { return m_recent; }
+    QStringList recentFiles() const;
+    /// Font box and editor bounds state of the run.
+    TWindowState& windowState() { return m_windowState; }
     const TOpenTopicSlots& openTopicSlots() const { return m_slots; }
     /// The states last computed from the command states table.
     const TCommandStates& commandStates() const { return m_states; }
@@ -197,6 +204,15 @@ private:
     void updateRecentMenus();
     void updateSlotActions();
     void writePreferencesAtExit();
+
+    // --- TSessionWindows --------------------------------------------------------------------
+
+    void closeProjectWindows() override;
+    void beginTreeReset() override;
+    void endTreeReset() override;
+    void projectOpened() override;
+    void nameChanged() override;
+    void sessionChanged() override;
     void chooseFontFace();
     void chooseFontSize();
     int editorCount() const;
@@ -230,7 +246,8 @@ private:
     QList<QLabel*> m_panels;
     QAction* m_recentSeparator = nullptr;
 
-    QStringList m_recent;
+    TProjectSession m_session;
+    TWindowState m_windowState;
     TOpenTopicSlots m_slots;
     TCommandStates m_states;
     bool m_taskPaneFlag = true;

@@ -3,7 +3,7 @@
 // value names, types and defaults of the program's classic registry layout
 // (\Software\Calvetro\Tessarin 2.0). Read once at start-up, written once at exit.
 
-#include "model/program.h"
+#include "windowstate.h"
 
 #include <QRect>
 #include <QString>

@@ -14,7 +14,8 @@ namespace tess {
 
 std::unique_ptr<TfrmMain> startShell(const TStartupOptions& options)
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessarin"));
+    // No application display name: the X11 platform appends it to every window title that
+    // does not end with it, and the main window's caption names the program already.
     QGuiApplication::setDesktopFileName(QStringLiteral("tessarin"));
     QApplication::setWindowIcon(programIcon());
 

@@ -10,9 +10,10 @@ namespace {
 
 const QString kProjectFilter = QStringLiteral("Tessarin Project (*.tpj);;All Files (*)");
 
+/// The program's title, on every message box.
 QString boxTitle()
 {
-    return QApplication::applicationDisplayName();
+    return QStringLiteral("Tessarin");
 }
 
 } // namespace
@@ -21,6 +22,16 @@ bool TDialogPrompt::askYesNo(QWidget* parent, const QString& text)
 {
     return QMessageBox::question(parent, boxTitle(), text, QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+TAnswer TDialogPrompt::askYesNoCancel(QWidget* parent, const QString& text)
+{
+    const auto button = QMessageBox::question(parent, boxTitle(), text,
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                              QMessageBox::Yes);
+    if (button == QMessageBox::Yes)
+        return TAnswer::Yes;
+    return button == QMessageBox::No ? TAnswer::No : TAnswer::Cancel;
 }
 
 void TDialogPrompt::inform(QWidget* parent, const QString& text)
@@ -53,6 +64,26 @@ QString TDialogPrompt::openFileName(QWidget* parent)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+TAnswer TSessionDialogs::askYesNoCancel(const std::string& text)
+{
+    return m_prompt.askYesNoCancel(m_parent, QString::fromStdString(text));
+}
+
+std::string TSessionDialogs::saveFileName(const std::string& proposed)
+{
+    return m_prompt.saveFileName(m_parent, QString::fromStdString(proposed)).toStdString();
+}
+
+void TSessionDialogs::inform(const std::string& text)
+{
+    m_prompt.inform(m_parent, QString::fromStdString(text));
+}
+
+void TSessionDialogs::error(const std::string& text)
+{
+    m_prompt.error(m_parent, QString::fromStdString(text));
 }
 
 } // namespace tess

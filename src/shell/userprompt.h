@@ -2,6 +2,8 @@
 // The questions and messages the main window puts to the user, behind one small interface so
 // that tests can answer them without a modal box.
 
+#include "model/projectsession.h"
+
 #include <QString>
 
 class QWidget;
@@ -13,6 +15,8 @@ public:
     virtual ~TUserPrompt() = default;
     /// A confirmation with Yes and No; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
+    /// A question with Yes, No and Cancel (Escape and closing the box answer Cancel).
+    virtual TAnswer askYesNoCancel(QWidget* parent, const QString& text) = 0;
     /// A plain message with an OK button.
     virtual void inform(QWidget* parent, const QString& text) = 0;
     /// A message with the error icon and an OK button.
@@ -27,10 +31,25 @@ public:
 class TDialogPrompt final : public TUserPrompt {
 public:
     bool askYesNo(QWidget* parent, const QString& text) override;
+    TAnswer askYesNoCancel(QWidget* parent, const QString& text) override;
     void inform(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& proposed) override;
     QString openFileName(QWidget* parent) override;
+};
+
+/// The project session's questions put through a TUserPrompt, over `parent`.
+class TSessionDialogs final : public TSessionPrompt {
+public:
+    TSessionDialogs(TUserPrompt& prompt, QWidget* parent) : m_prompt(prompt), m_parent(parent) {}
+    TAnswer askYesNoCancel(const std::string& text) override;
+    std::string saveFileName(const std::string& proposed) override;
+    void inform(const std::string& text) override;
+    void error(const std::string& text) override;
+
+private:
+    TUserPrompt& m_prompt;
+    QWidget* m_parent;
 };
 
 } // namespace tess

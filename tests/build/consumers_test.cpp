@@ -138,6 +138,7 @@ TEST(Consumers, CommandLineBuildsEveryOutputAndGoesOnAfterAMissingTool)
     EXPECT_TRUE(out.contains(QString::fromStdString(p.path("htm/index.htm"))));
     EXPECT_TRUE(out.contains(QString::fromStdString(p.path("project.hpj"))));
     EXPECT_TRUE(out.contains(QString::fromStdString(p.path("project.rtf"))));
+    EXPECT_TRUE(out.contains(QString::fromStdString(p.path("project.pdf"))));
     EXPECT_TRUE(err.contains(QStringLiteral("chm: Help Workshop not installed"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("doc: Office not installed")));
     EXPECT_TRUE(QFileInfo(QString::fromStdString(p.path("project.rtf"))).size() > 0);

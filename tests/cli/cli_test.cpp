@@ -149,3 +149,20 @@ TEST(Cli, EmfToPdfWarnsAboutDamagedRecordsAndEmbedsOnRequest)
     EXPECT_NE(bytes.find("/Identity-H"), std::string::npos);
     EXPECT_NE(bytes.find("/FontFile2"), std::string::npos);
 }
+
+TEST(Cli, PdfBuildEmbedsFontSubsetsOnRequest)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("sample.tpj");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESS_TEST_DATA_DIR "/../../resources/sample.tpj"), project));
+    const TRun plain = run({project, "--format", "pdf"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const std::string plainPdf = readFile(dir.filePath("sample.pdf"));
+    ASSERT_FALSE(plainPdf.empty()) << plain.out;
+    EXPECT_EQ(plainPdf.find("/FontFile2"), std::string::npos);
+    const TRun embedded = run({project, "--format", "pdf", "--embed-fonts"});
+    ASSERT_EQ(embedded.exitCode, 0) << embedded.err;
+    const std::string embeddedPdf = readFile(dir.filePath("sample.pdf"));
+    EXPECT_NE(embeddedPdf.find("/FontFile2"), std::string::npos);
+    EXPECT_NE(embeddedPdf.find("/Identity-H"), std::string::npos);
+}

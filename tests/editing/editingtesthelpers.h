@@ -85,7 +85,14 @@ public:
 class TRecordingMessenger : public TMessenger {
 public:
     QStringList Messages;
+    QStringList Questions;
+    bool Answer = true;  ///< the answer to every Yes/No question
     void showMessage(QWidget*, const QString& text) override { Messages << text; }
+    bool askYesNo(QWidget*, const QString& text) override
+    {
+        Questions << text;
+        return Answer;
+    }
 };
 
 /// Runs `answer` on the next modal dialog once it is shown and active (call before the

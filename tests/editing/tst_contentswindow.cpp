@@ -53,6 +53,9 @@ private slots:
     void newPopupTopicHasNoHeader();
     void editChapterAndTopic();
     void deleteChapterReleasesSubtree();
+    void deleteAsksFirst();
+    void editsMarkTheProjectModified_data();
+    void editsMarkTheProjectModified();
     void statusButtons();
     void moveButtonsAndSelection();
     void iconsFollowExpansion();
@@ -90,7 +93,7 @@ void TestContentsWindow::cleanup()
 {
     m_window.reset();
     m_hooks.reset();
-    m_messages.Messages.clear();
+    m_messages = {};
     resetProgram();
 }
 
@@ -146,7 +149,7 @@ void TestContentsWindow::newChapterPlacement()
     click(QStringLiteral("NewChapter"));  // topic in A selected: A's last child too
     QCOMPARE(treeShape(program().Tree), QStringLiteral("A(t1,n2,n3),t2,n1"));
     QVERIFY(m_window->isExpanded(findEntry(program().Tree, QStringLiteral("A"))));
-    QVERIFY(!program().ProjectModified);
+    QVERIFY(program().ProjectModified);
 }
 
 void TestContentsWindow::newChapterCancelAndEmptyTitle()
@@ -325,6 +328,93 @@ void TestContentsWindow::deleteChapterReleasesSubtree()
     });
     m_window->newTopic();
     QCOMPARE(program().Tree.topLevel(0)->topic().TopicId, 1);
+}
+
+void TestContentsWindow::deleteAsksFirst()
+{
+    build(QStringLiteral("A(t1,B(t2,C(t3))),t4,E"));
+    m_messages.Answer = false;
+    select(QStringLiteral("A"));
+    click(QStringLiteral("Delete"));
+    QCOMPARE(m_messages.Questions,
+             QStringList{QStringLiteral("Delete the chapter \"A\" and the 3 topics in it?")});
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(t1,B(t2,C(t3))),t4,E"));
+    QVERIFY(!program().ProjectModified);
+
+    select(QStringLiteral("C"));
+    click(QStringLiteral("Delete"));
+    select(QStringLiteral("t4"));
+    click(QStringLiteral("Delete"));
+    select(QStringLiteral("E"));
+    click(QStringLiteral("Delete"));
+    QCOMPARE(m_messages.Questions.mid(1),
+             QStringList({QStringLiteral("Delete the chapter \"C\" and the 1 topic in it?"),
+                          QStringLiteral("Delete the topic \"t4\"?"),
+                          QStringLiteral("Delete the chapter \"E\"?")}));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(t1,B(t2,C(t3))),t4,E"));
+
+    m_messages.Answer = true;
+    select(QStringLiteral("B"));
+    click(QStringLiteral("Delete"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(t1),t4,E"));
+}
+
+void TestContentsWindow::editsMarkTheProjectModified_data()
+{
+    // Each row: the entry to select, what the user does, and whether the project changed.
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("new chapter") << "t1" << "NewChapter" << true;
+    QTest::newRow("new chapter cancelled") << "t1" << "NewChapter cancel" << false;
+    QTest::newRow("retitle chapter") << "A" << "Edit" << true;
+    QTest::newRow("retitle to the same title") << "A" << "Edit same" << false;
+    QTest::newRow("topic dialog") << "t1" << "EditTopic" << true;
+    QTest::newRow("delete") << "t2" << "Delete" << true;
+    QTest::newRow("status") << "t1" << "Finished" << true;
+    QTest::newRow("same status") << "t1" << "Writing" << false;
+    QTest::newRow("up") << "t2" << "Up" << true;
+    QTest::newRow("up at the top") << "t1" << "Up" << false;
+    QTest::newRow("down") << "t1" << "Down" << true;
+    QTest::newRow("left") << "t1" << "Left" << true;
+    QTest::newRow("right") << "E" << "Right" << true;
+    QTest::newRow("expand all") << "t1" << "ExpandAll" << false;
+}
+
+void TestContentsWindow::editsMarkTheProjectModified()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, action);
+    QFETCH(bool, changes);
+    build(QStringLiteral("A(t1,t2),E,t3"));
+    QVERIFY(!program().ProjectModified);
+    select(entry);
+    const int refreshes = m_hooks->Refreshes;
+    if (action == QLatin1String("NewChapter")) {
+        answerInput(QStringLiteral("new"), true);
+        click(action);
+    } else if (action == QLatin1String("NewChapter cancel")) {
+        answerInput(QStringLiteral("new"), false);
+        click(QStringLiteral("NewChapter"));
+    } else if (action == QLatin1String("Edit")) {
+        answerInput(QStringLiteral("Renamed"), true);
+        click(action);
+    } else if (action == QLatin1String("Edit same")) {
+        answerInput(entry, true);
+        click(QStringLiteral("Edit"));
+    } else if (action == QLatin1String("EditTopic")) {
+        answerNextModal<TfrmTopicProperties>([](TfrmTopicProperties* dialog) {
+            dialog->titleBox()->setText(QStringLiteral("Retitled"));
+            dialog->helpIdBox()->setText(QStringLiteral("45"));
+            dialog->btnOkClick();
+        });
+        click(QStringLiteral("Edit"));
+    } else {
+        click(action);
+    }
+    QCOMPARE(program().ProjectModified, changes);
+    if (changes)
+        QVERIFY(m_hooks->Refreshes > refreshes);  // the main window shows "Modified"
 }
 
 void TestContentsWindow::statusButtons()

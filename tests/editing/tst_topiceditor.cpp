@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QClipboard>
 #include <QImage>
 #include <QTextBlock>
 #include <QToolButton>
@@ -542,6 +543,75 @@ private Q_SLOTS:
         // The editor's own hyperlink never takes over link text, nor the tag "link".
         select(body, QStringLiteral("line"));
         QVERIFY(!setHyperlink(body, QStringLiteral("link")));
+    }
+
+    void tableCommandsSurviveSaveAndLoad()
+    {
+        m_topic->BodyRvf = documentOf(QStringLiteral("Table:"));
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        QTextCursor c = body->textCursor();
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        insertTable(body, 2, 2);
+        // Into the first cell.
+        c = body->textCursor();
+        c.setPosition(static_cast<int>(QStringLiteral("Table:").size()) + 1);
+        while (!c.currentTable() && !c.atEnd())
+            c.movePosition(QTextCursor::NextCharacter);
+        QVERIFY(c.currentTable());
+        body->setTextCursor(c);
+        QTest::keyClicks(body, QStringLiteral("A1"));
+        tableCommand(body, QStringLiteral("InsertRowBelow"));
+        tableCommand(body, QStringLiteral("InsertColRight"));
+        cellBorder(body, QStringLiteral("None"));
+
+        tess::TRichDocument reread;
+        reread.load(body->richDocument().save());
+        int rows = 0, columns = 0, borders = -1;
+        QStringList cells;
+        reread.forEachItem([&](const tess::TRichItem& item) {
+            if (item.Kind == tess::TItemKind::TableStart) {
+                rows = item.Rows;
+                columns = item.Columns;
+                borders = item.Table.CellBorderWidth;
+            }
+            if (item.Kind == tess::TItemKind::Text && item.Depth > 0)
+                cells << QString::fromStdString(item.Text);
+        });
+        QCOMPARE(rows, 3);
+        QCOMPARE(columns, 3);
+        QCOMPARE(borders, 0);
+        QCOMPARE(cells, QStringList({"A1"}));
+    }
+
+    void copiedPictureIsPastedWhole()
+    {
+        TfrmTopic* w = openTopic(*m_topic);
+        TTopicTextEdit* body = w->bodyEditor();
+        QImage picture(10, 6, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString file = m_state.filePath(QStringLiteral("red.png"));
+        QVERIFY(picture.save(file));
+        QTextCursor c = body->textCursor();
+        c.setPosition(3);
+        body->setTextCursor(c);
+        QVERIFY(insertPictureFile(body, file));
+        c.setPosition(2);
+        c.setPosition(5, QTextCursor::KeepAnchor);
+        body->setTextCursor(c);
+        body->copy();
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(kRichTextMimeType)));
+        c.movePosition(QTextCursor::End);
+        body->setTextCursor(c);
+        body->paste();
+        QCOMPARE(body->toPlainText().size(), QStringLiteral("See Target and Other here.").size() + 4);
+        tess::TRichDocument reread;
+        reread.load(body->richDocument().save());
+        const std::vector<tess::TRichItem> pictures = reread.pictures();
+        QCOMPARE(pictures.size(), std::size_t(2));
+        QVERIFY(pictures[1].Picture && !pictures[1].Picture->isNull());
+        QVERIFY(*pictures[0].Picture == *pictures[1].Picture);
     }
 
     void linkInformationTable_data()

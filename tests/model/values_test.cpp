@@ -3,10 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tess;
 
@@ -65,18 +73,68 @@ TEST(Values, RealReadsTheTextUpToTheFirstBlank)
         EXPECT_DOUBLE_EQ(readReal(c.text), c.value) << "text: " << c.text;
 }
 
+namespace {
+
+/// Runs a program with its arguments (no shell), its output discarded; true when it ran and
+/// exited with 0.
+bool runQuietly(std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// A folder of its own under the temporary folder, removed with everything in it.
+struct TPrivateFolder {
+    std::filesystem::path Path;
+    TPrivateFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tess-locale-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            Path = pattern;
+    }
+    ~TPrivateFolder()
+    {
+        std::error_code ignored;
+        if (!Path.empty())
+            std::filesystem::remove_all(Path, ignored);
+    }
+};
+
+} // namespace
+
 TEST(Values, RealUsesTheMachineDecimalSeparator)
 {
-    // Build a German locale in a private folder; machines without the locale sources skip.
-    const auto dir = std::filesystem::temp_directory_path() / "tess-locale-test";
-    std::filesystem::create_directories(dir);
-    const std::string target = (dir / "de_DE.UTF-8").string();
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + target + "' >/dev/null 2>&1";
-    if (!std::filesystem::exists(target) && std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "no locale sources to build de_DE";
-    setenv("LOCPATH", dir.c_str(), 1);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE locale not usable";
+    // A German locale: the machine's own, else one built in a private folder (a few seconds);
+    // machines without the locale sources skip.
+    const TPrivateFolder dir;
+    ASSERT_FALSE(dir.Path.empty());
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        const std::string target = (dir.Path / "de_DE.UTF-8").string();
+        if (!runQuietly({"localedef", "-i", "de_DE", "-f", "UTF-8", target}))
+            GTEST_SKIP() << "no locale sources to build de_DE";
+        setenv("LOCPATH", dir.Path.c_str(), 1);
+        if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+            unsetenv("LOCPATH");
+            GTEST_SKIP() << "de_DE locale not usable";
+        }
+    }
     const double comma = readReal("8,26");
     const double dot = readReal("8.26");
     const std::string written = formatReal(8.26);

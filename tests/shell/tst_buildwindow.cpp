@@ -61,6 +61,8 @@ private Q_SLOTS:
         QVERIFY(!dialog.outputLink(TOutputKind::Word)->isEnabled());
         QVERIFY(!dialog.officeMissing()->isHidden());
         QVERIFY(dialog.outputLink(TOutputKind::WinHelp)->isEnabled());
+        QVERIFY(dialog.outputLink(TOutputKind::Pdf)->isEnabled());
+        QVERIFY(dialog.viewLink(TOutputKind::Pdf)->isEnabled());
         QVERIFY(dialog.autoDisplay()->isChecked());
 
         TBuildTools tools = noTools();
@@ -101,6 +103,10 @@ private Q_SLOTS:
         dialog.autoDisplay()->setChecked(true);
         QVERIFY(dialog.build(TOutputKind::Html));
         QCOMPARE(opened, QStringList{m_dir.path() + "/htm/index.htm"});
+        // "Adobe PDF": the project's name with ".pdf", opened when built.
+        QVERIFY(dialog.build(TOutputKind::Pdf));
+        QCOMPARE(opened.last(), m_dir.path() + "/help.pdf");
+        QVERIFY(QFileInfo(m_dir.path() + "/help.pdf").size() > 0);
         QVERIFY(prompt.Messages.isEmpty());
     }
 

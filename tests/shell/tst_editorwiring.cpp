@@ -186,7 +186,7 @@ private Q_SLOTS:
         TRichDocument stored;
         stored.load(program().Tree.findTopic(2)->topic().BodyRvf);
         QCOMPARE(stored.textDocument()->toPlainText(), QStringLiteral("Body of the second topic."));
-        QVERIFY(program().LastEditorBounds.Width > 0);
+        QVERIFY(main.windowState().LastEditorBounds.Width > 0);
     }
 
     void recoveryIsOfferedWhenTheProjectOpens()

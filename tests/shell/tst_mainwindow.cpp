@@ -24,7 +24,9 @@
 #include <QSignalSpy>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -118,6 +120,11 @@ private Q_SLOTS:
     void newAsksToSave();
     void openAsksToSaveUnsavedChanges();
     void closeAllKeepsContentsWindow();
+    void failedSaveAsKeepsNameAndRecentList();
+    void closeAndExitStopWhenTheSaveDoesNot();
+    void partlyLoadedProjectAsksForAName();
+    void realEditsShowModified();
+    void relativeArgumentBecomesFullPath();
 
     void recentListAtExitAndRestart();
     void commandLineArgumentWins();
@@ -401,6 +408,162 @@ void TestMainWindow::closeAllKeepsContentsWindow()
     QVERIFY(!w->contentsWindow()->isMinimized());
 }
 
+/// Answers the next modal input dialog with `text`.
+void answerInput(const QString& text)
+{
+    QTimer::singleShot(0, [text] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>()->setText(text);
+        dialog->accept();
+    });
+}
+
+void TestMainWindow::failedSaveAsKeepsNameAndRecentList()
+{
+    TWindow w(prefs(QStringLiteral("failedsaveas")), m_dir.path());
+    QVERIFY(w->openProject(m_b));
+    w->contents()->selectNode(program().Tree.topLevel(1));
+    QTest::mouseClick(w->contents()->button(QStringLiteral("OutOfDate")), Qt::LeftButton);
+    QVERIFY(program().ProjectModified);
+
+    w.prompt.SaveNames = {m_dir.filePath(QStringLiteral("no/such/folder/x.tpj"))};
+    w->saveAs();
+    QCOMPARE(w.prompt.Messages.size(), 1);
+    QCOMPARE(QString::fromStdString(program().ProjectFile), m_b);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessarin - ") + m_b.toLower());
+    QVERIFY(w->recentFiles().isEmpty());
+    QVERIFY(!w->action(QStringLiteral("Recent0"))->isVisible());
+    QCOMPARE(w->statusPanel(1)->text(), QStringLiteral("Modified"));
+    program().ProjectModified = false;
+}
+
+void TestMainWindow::closeAndExitStopWhenTheSaveDoesNot()
+{
+    // A project in a folder that goes away (a removed stick): its save fails.
+    QTemporaryDir stick;
+    const QString path = stick.filePath(QStringLiteral("p.tpj"));
+    QVERIFY(QFile::copy(m_b, path));
+    TWindow w(prefs(QStringLiteral("closefails")), m_dir.path());
+    QVERIFY(w->openProject(path));
+    w->contents()->selectNode(program().Tree.topLevel(1));
+    QTest::mouseClick(w->contents()->button(QStringLiteral("Finished")), Qt::LeftButton);
+    QVERIFY(stick.remove());
+
+    w.prompt.Answer = true;
+    w->closeProjectCommand();
+    QCOMPARE(w.prompt.Questions, QStringList{QStringLiteral("Save changes to p.tpj")});
+    QCOMPARE(w.prompt.Messages.size(), 1);
+    QCOMPARE(program().Tree.count(), 3);
+    QCOMPARE(QString::fromStdString(program().ProjectFile), path);
+
+    // Cancel stops Close, New, the sample project and Exit alike.
+    w.prompt.Cancel = true;
+    w->closeProjectCommand();
+    w->newProject();
+    w->openSampleProject();
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w.prompt.Questions.size(), 5);
+    QCOMPARE(program().Tree.count(), 3);
+    QVERIFY(program().ProjectModified);
+
+    // Exit stops too when its save fails.
+    w.prompt.Cancel = false;
+    QVERIFY(!w->close());
+    QCOMPARE(w.prompt.Messages.size(), 2);
+
+    // No lets the project go.
+    w.prompt.Answer = false;
+    QVERIFY(w->close());
+}
+
+void TestMainWindow::partlyLoadedProjectAsksForAName()
+{
+    QFile whole(m_a);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray text = whole.readAll();
+    const QByteArray cut = text.left(text.indexOf("First topic") + 20);
+    const QString path = m_dir.filePath(QStringLiteral("cut.tpj"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(cut);
+    out.close();
+
+    TWindow w(prefs(QStringLiteral("cut")), m_dir.path());
+    QVERIFY(!w->openProject(path));
+    QCOMPARE(w.prompt.Messages.size(), 1);
+    QCOMPARE(program().Tree.count(), 1);  // the chapter read before the cut
+    QVERIFY(!program().ProjectModified);
+
+    // The author's first edit enables Save, which asks for a name instead of writing over
+    // the file the project came from; cancelling it writes nothing.
+    answerInput(QStringLiteral("Added"));
+    w->contents()->newChapter();
+    QVERIFY(program().ProjectModified);
+    QVERIFY(w->action(QStringLiteral("Save"))->isEnabled());
+    w->save();
+    QCOMPARE(w.prompt.SaveDialogs, 1);
+    QFile again(path);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), cut);
+    QVERIFY(program().ProjectModified);
+    program().ProjectModified = false;
+}
+
+void TestMainWindow::realEditsShowModified()
+{
+    TWindow w(prefs(QStringLiteral("edits")), m_dir.path());
+    QVERIFY(w->openProject(m_a));
+    QCOMPARE(w->statusPanel(1)->text(), QString());
+
+    // A move in the contents window.
+    w->contents()->selectNode(program().Tree.topLevel(1));
+    QTest::mouseClick(w->contents()->button(QStringLiteral("Up")), Qt::LeftButton);
+    QCOMPARE(w->statusPanel(1)->text(), QStringLiteral("Modified"));
+    w.prompt.Answer = false;
+    w->newProject();
+    QCOMPARE(w.prompt.Questions, QStringList{QStringLiteral("Save changes to Manual A.tpj")});
+    QCOMPARE(w->statusPanel(1)->text(), QString());
+
+    // A setting changed in the project properties dialog.
+    QVERIFY(w->openProject(m_a));
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>(QStringLiteral("edTitle"))->setText(QStringLiteral("New title"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    w->showProperties();
+    QCOMPARE(program().Properties.genTitle, std::string("New title"));
+    QVERIFY(program().ProjectModified);
+    QCOMPARE(w->statusPanel(1)->text(), QStringLiteral("Modified"));
+
+    // OK without a change leaves the project as it was.
+    program().ProjectModified = false;
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+    w->showProperties();
+    QVERIFY(!program().ProjectModified);
+}
+
+void TestMainWindow::relativeArgumentBecomesFullPath()
+{
+    const QString file = prefs(QStringLiteral("relative"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    {
+        TWindow w(file, m_dir.path(), {QStringLiteral("b.tpj")});
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(QString::fromStdString(program().ProjectFile), m_b);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tessarin - ") + m_b.toLower());
+    }
+    QCOMPARE(readPreferences(file).RecentFiles, QStringList{m_b});
+}
+
 void TestMainWindow::recentListAtExitAndRestart()
 {
     const QString file = prefs(QStringLiteral("restart"));
@@ -445,19 +608,32 @@ void TestMainWindow::missingRecentFileAtStart()
     const QString file = prefs(QStringLiteral("missing"));
     const QString missing = m_dir.filePath(QStringLiteral("deleted.tpj"));
     TPreferences p;
-    p.RecentFiles = {missing};
+    p.RecentFiles = {missing, m_b};
     QVERIFY(writePreferences(file, p));
     TWindow w(file, m_dir.path());
+    // The start says the file is gone and takes it off the list; nothing is opened.
     QVERIFY(program().Tree.empty());
-    QCOMPARE(QString::fromStdString(program().ProjectFile), missing);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Tessarin - untitled.tpj"));
-    QVERIFY(w.prompt.Messages.isEmpty());
+    QVERIFY(program().isUntitled());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessarin"));
+    QCOMPARE(w.prompt.Messages,
+             QStringList{QString::fromStdString(TProjectSession::missingRecentMessage(missing.toStdString()))});
+    QCOMPARE(w->recentFiles(), QStringList{m_b});
+    QCOMPARE(w->action(QStringLiteral("Recent0"))->data().toString(), m_b);
+    QVERIFY(!w->action(QStringLiteral("Recent1"))->isVisible());
 
-    // A later Save writes to that path without a dialog.
-    program().Tree.append(nullptr, TTopic::makeChapter("New"));
-    w->save();
-    QCOMPARE(w.prompt.SaveDialogs, 0);
-    QVERIFY(QFile::exists(missing));
+    // The same for an entry chosen later: the open project stays as it is.
+    QVERIFY(QFile::copy(m_a, missing));
+    QVERIFY(w->openProject(missing));
+    const QString moved = m_b + QStringLiteral(".away");
+    QVERIFY(QFile::rename(m_b, moved));
+    w->openRecentFile(0);
+    QVERIFY(QFile::rename(moved, m_b));
+    QVERIFY(QFile::remove(missing));
+    QCOMPARE(w.prompt.Messages.size(), 2);
+    QVERIFY(w->recentFiles().isEmpty());
+    QVERIFY(!w->action(QStringLiteral("Recent0"))->isVisible());
+    QCOMPARE(QString::fromStdString(program().ProjectFile), missing);
+    QCOMPARE(program().Tree.count(), 3);
 }
 
 void TestMainWindow::untitledProjectLeavesRecentOrder()
@@ -718,9 +894,9 @@ void TestMainWindow::fontBoxes()
     QCOMPARE(faces.at(0).at(0).toString(), QStringLiteral("Liberation Serif"));
 
     // Nothing happens while an editor shows its caret's font in the boxes.
-    program().FontComboUpdating = true;
+    w->windowState().FontComboUpdating = true;
     QTest::keyClick(face->lineEdit(), Qt::Key_Enter);
-    program().FontComboUpdating = false;
+    w->windowState().FontComboUpdating = false;
     QCOMPARE(faces.size(), 1);
 }
 

@@ -207,7 +207,7 @@ TPicture drawPicture(const std::string& name)
         p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, text);
     };
     if (name == "mainwindow") {
-        box({0, 0, 319, 16}, QColor(128, 64, 0), QStringLiteral("Tessarin"));
+        box({0, 0, 319, 16}, QColor(222, 184, 135), QStringLiteral("Tessarin"));
         box({0, 16, 319, 14}, QColor(235, 235, 235), QStringLiteral("File  Edit  Insert  Format  Table  Project  Window  Help"));
         box({0, 30, 319, 14}, QColor(245, 245, 245), QStringLiteral("tool bars"));
         box({0, 44, 80, 140}, QColor(250, 240, 225), QStringLiteral("task pane"));

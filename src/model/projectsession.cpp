@@ -1,0 +1,254 @@
+#include "projectsession.h"
+
+#include "program.h"
+#include "projectfile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace tess {
+
+namespace {
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+std::string fileNamePart(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+void moveToFront(std::vector<std::string>& list, const std::string& path)
+{
+    std::erase(list, path);
+    list.insert(list.begin(), path);
+}
+
+void addToFrontIfMissing(std::vector<std::string>& list, const std::string& path)
+{
+    if (std::find(list.begin(), list.end(), path) == list.end())
+        list.insert(list.begin(), path);
+}
+
+} // namespace
+
+std::string TProjectSession::saveQuestion(const std::string& projectFile)
+{
+    return "Save changes to " + fileNamePart(projectFile);
+}
+
+std::string TProjectSession::missingRecentMessage(const std::string& path)
+{
+    return "Cannot find the project \"" + path + "\". It is removed from the list of recent projects.";
+}
+
+std::string TProjectSession::fullPath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (error)
+        return path;
+    return full.lexically_normal().string();
+}
+
+TProjectSession::TProjectSession(TProgram& program, TSessionWindows* windows)
+    : m_program(program), m_windows(windows ? windows : &m_noWindows)
+{
+}
+
+void TProjectSession::changed()
+{
+    m_windows->sessionChanged();
+}
+
+bool TProjectSession::askToSave(TSessionPrompt& prompt)
+{
+    if (!m_program.ProjectModified)
+        return true;
+    switch (prompt.askYesNoCancel(saveQuestion(m_program.ProjectFile))) {
+    case TAnswer::Yes:
+        return save(prompt) && !m_program.ProjectModified;
+    case TAnswer::No:
+        return true;
+    case TAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TProjectSession::writeTo(const std::string& path, TSessionPrompt& prompt)
+{
+    const TSaveResult result = writeProjectFile(path, m_program.Properties, m_program.Tree);
+    if (!result) {
+        // The project keeps its name, its place in the recent list and its changes.
+        prompt.error(result.message);
+        changed();
+        return false;
+    }
+    m_program.ProjectFile = path;
+    m_program.ProjectModified = false;
+    m_loadedInPart = false;
+    addToFrontIfMissing(m_recent, path);
+    m_windows->nameChanged();
+    changed();
+    return true;
+}
+
+bool TProjectSession::save(TSessionPrompt& prompt)
+{
+    if (m_program.Tree.empty())
+        return true;
+    if (!m_program.isUntitled() && !m_loadedInPart)
+        return writeTo(m_program.ProjectFile, prompt);
+    // A new project gets a name; one that loaded only in part gets a name the author chooses,
+    // which may be its old one (the dialog asks before it overwrites).
+    const std::string chosen = prompt.saveFileName(m_program.ProjectFile);
+    if (chosen.empty())
+        return false;
+    return writeTo(fullPath(chosen), prompt);
+}
+
+bool TProjectSession::saveAs(TSessionPrompt& prompt)
+{
+    if (m_program.Tree.empty()) {
+        prompt.inform("Empty Project.!");
+        return false;
+    }
+    const std::string chosen = prompt.saveFileName(m_program.ProjectFile);
+    if (chosen.empty())
+        return false;
+    return writeTo(fullPath(chosen), prompt);
+}
+
+void TProjectSession::closeProject()
+{
+    m_windows->closeProjectWindows();
+    m_windows->beginTreeReset();
+    m_program.closeProject();
+    m_windows->endTreeReset();
+    m_loadedInPart = false;
+    m_windows->nameChanged();
+    changed();
+}
+
+TOpenOutcome TProjectSession::open(const std::string& path, TSessionPrompt& prompt)
+{
+    const std::string file = fullPath(trimmed(path));
+    closeProject();
+    m_program.ProjectFile = file;
+    if (!isFile(file))
+        return TOpenOutcome::Missing;  // the caption still names "untitled.tpj"
+    m_windows->nameChanged();
+    m_windows->beginTreeReset();
+    const TLoadResult result = readProjectFile(file, m_program.Properties, m_program.Tree);
+    // The views follow the model also when the read stopped half-way.
+    m_windows->endTreeReset();
+    if (!result) {
+        // Whatever was read stays for the author to look at, but Save will not write it over
+        // the file it came from without asking.
+        m_loadedInPart = true;
+        if (result.status == TLoadResult::KeywordError)
+            prompt.inform(result.message);
+        else
+            prompt.error(result.message);
+        changed();
+        return TOpenOutcome::Failed;
+    }
+    m_program.ProjectModified = false;
+    m_windows->projectOpened();
+    m_windows->nameChanged();
+    changed();
+    return TOpenOutcome::Opened;
+}
+
+bool TProjectSession::closeCommand(TSessionPrompt& prompt)
+{
+    if (!askToSave(prompt))
+        return false;
+    closeProject();
+    return true;
+}
+
+bool TProjectSession::openChosen(const std::string& path, TSessionPrompt& prompt)
+{
+    if (!askToSave(prompt))
+        return false;
+    const std::string file = fullPath(trimmed(path));
+    moveToFront(m_recent, file);
+    open(file, prompt);
+    return true;
+}
+
+bool TProjectSession::openOther(const std::string& path, TSessionPrompt& prompt)
+{
+    if (!askToSave(prompt))
+        return false;
+    open(path, prompt);
+    return true;
+}
+
+bool TProjectSession::openRecent(int index, TSessionPrompt& prompt)
+{
+    if (index < 0 || index >= static_cast<int>(m_recent.size()))
+        return false;
+    const std::string path = m_recent[static_cast<std::size_t>(index)];
+    if (!isFile(fullPath(trimmed(path)))) {
+        prompt.inform(missingRecentMessage(path));
+        std::erase(m_recent, path);
+        changed();
+        return false;
+    }
+    if (!askToSave(prompt))
+        return false;
+    return open(path, prompt) == TOpenOutcome::Opened;
+}
+
+bool TProjectSession::start(const std::string& argument, TSessionPrompt& prompt)
+{
+    m_program.ProjectFile.clear();
+    if (!argument.empty())
+        return open(argument, prompt) == TOpenOutcome::Opened;
+    if (!m_recent.empty()) {
+        const std::string path = m_recent.front();
+        if (isFile(fullPath(trimmed(path))))
+            return open(path, prompt) == TOpenOutcome::Opened;
+        prompt.inform(missingRecentMessage(path));
+        m_recent.erase(m_recent.begin());
+    }
+    // No project: the caption keeps the bare program name until a project is opened or closed.
+    m_program.ProjectFile = kUntitledProject;
+    changed();
+    return false;
+}
+
+void TProjectSession::setRecent(std::vector<std::string> recent)
+{
+    m_recent = std::move(recent);
+    changed();
+}
+
+std::vector<std::string> TProjectSession::recentAtExit() const
+{
+    std::vector<std::string> list = m_recent;
+    if (!m_program.isUntitled())
+        moveToFront(list, m_program.ProjectFile);
+    return list;
+}
+
+} // namespace tess

@@ -1,0 +1,145 @@
+#pragma once
+// The project's life on disk: open, save, save as, close, the question asked before a project
+// with unsaved changes is let go, and the list of recent projects. No windows here: every
+// command takes the TSessionPrompt that puts its questions to the user, and the windows around
+// the session hear of changes through TSessionWindows, so the rules are tested without them.
+//
+//     if (!session.askToSave(prompt))   // Cancel, or the save failed: the command stops
+//         return;
+//     session.closeProject();
+
+#include "report.h"
+
+#include <string>
+#include <vector>
+
+namespace tess {
+
+class TProgram;
+
+/// The answer to a question with Yes, No and Cancel.
+enum class TAnswer { Yes, No, Cancel };
+
+/// The questions and messages of the session. The desktop shows message boxes and file
+/// dialogs; tests answer from a script.
+class TSessionPrompt {
+public:
+    virtual ~TSessionPrompt() = default;
+    /// A question with the buttons Yes, No and Cancel.
+    virtual TAnswer askYesNoCancel(const std::string& text) = 0;
+    /// The save dialog for project files with `proposed` as the name (it asks before it
+    /// overwrites an existing file); empty when cancelled.
+    virtual std::string saveFileName(const std::string& proposed) = 0;
+    /// A plain message with an OK button.
+    virtual void inform(const std::string& text) = 0;
+    /// A failure with the error icon and an OK button.
+    virtual void error(const std::string& text) = 0;
+};
+
+/// What the windows do when the project changes hands. Every function does nothing by default.
+class TSessionWindows {
+public:
+    virtual ~TSessionWindows() = default;
+    /// Before the project is let go: every topic editor and the search window close.
+    virtual void closeProjectWindows() {}
+    /// Bracket a replacement of the whole tree (close, load), so views let go of the entries.
+    virtual void beginTreeReset() {}
+    virtual void endTreeReset() {}
+    /// A project was read completely (and is unmodified): size and expand the contents view,
+    /// offer what the windows keep beside the project (recovered topic edits).
+    virtual void projectOpened() {}
+    /// The project's name changed, or the project was closed, opened or saved: the caption.
+    virtual void nameChanged() {}
+    /// The modified flag or the recent list may have changed: menus, command states.
+    virtual void sessionChanged() {}
+};
+
+/// How an open ended.
+enum class TOpenOutcome {
+    Opened,   ///< read completely
+    Missing,  ///< no file of that name: the project is closed, nothing was read, no message
+    Failed,   ///< the read stopped; the user was told; whatever was read is kept
+};
+
+/// The open project's file name, its unsaved changes and the recent list, over the program's
+/// one project (TProgram). Save and close rules:
+/// - a failed save (write error, cancelled dialog) keeps the file name, the recent list and
+///   the unsaved changes, and stops the command that asked for it (Close, New, Open, Exit);
+/// - a project whose read stopped early is never written over its source without the author
+///   choosing so: Save asks for a name as Save As does;
+/// - ProjectFile is always a full path (or "untitled.tpj").
+class TProjectSession {
+public:
+    /// The file names the messages use.
+    static std::string saveQuestion(const std::string& projectFile);
+    static std::string missingRecentMessage(const std::string& path);
+
+    /// `windows` may be nullptr (tests of the rules alone); not owned.
+    explicit TProjectSession(TProgram& program, TSessionWindows* windows = nullptr);
+    TProjectSession(const TProjectSession&) = delete;
+    TProjectSession& operator=(const TProjectSession&) = delete;
+
+    // --- the rules every command follows ---------------------------------------------------
+
+    /// Before a command lets the project go: when it has unsaved changes, asks "Save changes
+    /// to <name>". Yes saves; No goes on; Cancel stops. False when the command must stop
+    /// (Cancel, or the save did not happen).
+    bool askToSave(TSessionPrompt& prompt);
+    /// Save: nothing for an empty tree (true). An untitled project, or one whose read stopped
+    /// early, asks for a name first. False when nothing was written.
+    bool save(TSessionPrompt& prompt);
+    /// Save As: "Empty Project.!" for an empty tree; otherwise the save dialog and a save to
+    /// the chosen name. False when nothing was written; the project keeps its old name then.
+    bool saveAs(TSessionPrompt& prompt);
+    /// Lets the project go without a question: windows close, the tree and the settings are
+    /// released, the name becomes "untitled.tpj".
+    void closeProject();
+    /// Closes the project and reads `path` (blanks trimmed, made a full path). A missing file
+    /// leaves the project closed with ProjectFile naming that path, silently (a later Save
+    /// writes it). A read that stops is reported through `prompt`.
+    TOpenOutcome open(const std::string& path, TSessionPrompt& prompt);
+
+    // --- the commands ----------------------------------------------------------------------
+
+    /// File > Close: asks to save, then closes; false when stopped.
+    bool closeCommand(TSessionPrompt& prompt);
+    /// A file chosen in the open dialog: asks to save, moves the file to the front of the
+    /// recent list, opens it. False when stopped before opening.
+    bool openChosen(const std::string& path, TSessionPrompt& prompt);
+    /// Any other file (the sample project): asks to save, then opens.
+    bool openOther(const std::string& path, TSessionPrompt& prompt);
+    /// A recent entry. When its file is gone, says so and takes the entry off the list,
+    /// leaving the open project as it is. False when nothing was opened.
+    bool openRecent(int index, TSessionPrompt& prompt);
+    /// Start-up: opens `argument` when it is not empty, else the first recent project (a
+    /// recent file that is gone is reported and taken off the list); without either the
+    /// project stays untitled. True when a project was read completely.
+    bool start(const std::string& argument, TSessionPrompt& prompt);
+
+    // --- state -----------------------------------------------------------------------------
+
+    /// True after a read that stopped early, until the project is saved under a name the
+    /// author chose, closed or opened again.
+    bool loadedInPart() const { return m_loadedInPart; }
+    /// Most recent first.
+    const std::vector<std::string>& recent() const { return m_recent; }
+    void setRecent(std::vector<std::string> recent);
+    /// The list to store at exit: the open project in front unless it is untitled.
+    std::vector<std::string> recentAtExit() const;
+
+    /// `path` as a full, normalised path ("." and ".." resolved, links kept); empty stays
+    /// empty.
+    static std::string fullPath(const std::string& path);
+
+private:
+    bool writeTo(const std::string& path, TSessionPrompt& prompt);
+    void changed();
+
+    TProgram& m_program;
+    TSessionWindows* m_windows;
+    TSessionWindows m_noWindows;
+    std::vector<std::string> m_recent;
+    bool m_loadedInPart = false;
+};
+
+} // namespace tess

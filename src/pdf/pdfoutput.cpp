@@ -1,0 +1,468 @@
+#include "pdfoutput.h"
+
+#include "emfcanvas.h"
+
+#include "model/program.h"
+#include "model/values.h"
+#include "richtext/richdocument.h"
+#include "richtext/richreport.h"
+#include "richtext/richtexterror.h"
+
+#include <QCollator>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace tess {
+
+namespace {
+
+constexpr int kUnitsPerInch = 72;   // canvas pixels per inch of the margin and size settings
+constexpr const char* kProgressStep = "PDF";
+
+bool isMainTopic(const TTopic& topic)
+{
+    return topic.isTopic() && topic.Window == twMain;
+}
+
+int inchesToUnits(double inches)
+{
+    return static_cast<int>(std::lround(inches * kUnitsPerInch));
+}
+
+QString qs(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+TLinkRect linkRect(const QRectF& r)
+{
+    return {static_cast<int>(std::lround(r.left())), static_cast<int>(std::lround(r.top())),
+            static_cast<int>(std::lround(r.right())), static_cast<int>(std::lround(r.bottom()))};
+}
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+/// Blanks (spaces, tabs) removed at both ends.
+std::string trimBlanks(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+/// The group letter of an index entry: its first character, a to z upper-cased.
+QString groupLetter(const std::string& entry)
+{
+    const QString s = qs(entry);
+    if (s.isEmpty())
+        return {};
+    const int length = s.at(0).isHighSurrogate() && s.size() > 1 ? 2 : 1;
+    QString c = s.left(length);
+    if (c.size() == 1 && c.at(0) >= QLatin1Char('a') && c.at(0) <= QLatin1Char('z'))
+        c = c.toUpper();
+    return c;
+}
+
+} // namespace
+
+TPdf::TPdf(const TProperties& properties, TContentsTree& tree, std::string outputFile, TReporter& reporter)
+    : m_properties(properties), m_tree(tree), m_outputFile(std::move(outputFile)), m_reporter(reporter)
+{
+}
+
+TPdf::~TPdf() = default;
+
+void TPdf::Build()
+{
+    m_items = m_tree.flat();
+    m_indexEntries.clear();
+    m_topicDrawn = false;
+    m_currentLinks = nullptr;
+    setUp();
+    countTopicPages();
+    drawTitlePage();
+    countContentsPages();
+    drawContentsPages();
+    drawTopicPages();
+    drawIndexPages();
+    m_pdf.EndDoc();
+}
+
+// ----- set-up ----------------------------------------------------------------------------
+
+void TPdf::setUp()
+{
+    m_charset = std::clamp(readLenientInt(m_properties.genCharset), 0, 255);
+    m_left = inchesToUnits(m_properties.pdfLeft);
+    m_top = inchesToUnits(m_properties.pdfTop);
+    m_right = inchesToUnits(m_properties.pdfRight);
+    m_bottom = inchesToUnits(m_properties.pdfBottom);
+
+    const std::string& size = m_properties.pdfPageSize;
+    if (startsWith(size, "A4")) {
+        m_pdf.SetPageSize(TPageSize::psA4);
+    } else if (startsWith(size, "Letter")) {
+        m_pdf.SetPageSize(TPageSize::psLetter);
+    } else {
+        m_pdf.SetPageSize(TPageSize::psCustom);
+        m_pdf.SetPageWidth(inchesToUnits(m_properties.pdfWidth));
+        m_pdf.SetPageHeight(inchesToUnits(m_properties.pdfHeight));
+    }
+    m_pdf.SetPageOrientation(m_properties.pdfOrientation != 0 ? TPageOrientation::poLandscape
+                                                              : TPageOrientation::poPortrait);
+    if (m_pdf.PageWidthPoints() < 1 || m_pdf.PageHeightPoints() < 1)
+        throw std::runtime_error("The PDF page size must be greater than zero.");
+    m_pageWidth = m_pdf.PageWidth();
+    m_pageHeight = m_pdf.PageHeight();
+    m_contentWidth = m_pageWidth - m_left - m_right;
+    m_contentHeight = m_pageHeight - m_top - m_bottom - 40;
+    if (m_contentWidth < 1 || m_contentHeight < 1)
+        throw std::runtime_error("The PDF margins leave no room for the text on the page.");
+
+    m_pdf.FileName = m_outputFile;
+    m_pdf.Title = m_properties.genTitle;
+    m_pdf.Author = m_properties.genAuthor;
+    m_pdf.Creator = "Tessarin";
+    m_pdf.Subject = m_properties.pdfSubject;
+    m_pdf.AutoLaunch = false;
+    m_pdf.Compressed = true;
+    m_pdf.EmbedFonts = program().EmbedPdfFonts;
+    m_pdf.BeginDoc();
+    m_pdf.CanvasDevice()->setCharset(static_cast<uint8_t>(m_charset));
+}
+
+void TPdf::newPage()
+{
+    m_pdf.NewPage();
+    m_pdf.CanvasDevice()->setCharset(static_cast<uint8_t>(m_charset));
+}
+
+void TPdf::progress(int done, int total)
+{
+    if (m_reporter.cancelled())
+        throw std::runtime_error("Build cancelled.");
+    m_reporter.progress(done, total, kProgressStep);
+}
+
+// ----- drawing helpers -------------------------------------------------------------------
+
+void TPdf::setFont(const char* family, int pointSize, bool bold, bool italic)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    m_pdf.Canvas()->setFont(font);
+}
+
+void TPdf::text(int x, int y, const std::string& utf8)
+{
+    // Text takes the font's colour (black), whatever pen the lines are drawn with.
+    QPainter* painter = m_pdf.Canvas();
+    const QPen pen = painter->pen();
+    painter->setPen(Qt::black);
+    painter->drawText(QPointF(x, y + painter->fontMetrics().ascent()), qs(utf8));
+    painter->setPen(pen);
+}
+
+int TPdf::textWidth(const std::string& utf8) const
+{
+    return m_pdf.Canvas()->fontMetrics().horizontalAdvance(qs(utf8));
+}
+
+int TPdf::textHeight(const std::string& utf8) const
+{
+    (void)utf8;  // the line height of the font, whatever the text
+    return m_pdf.Canvas()->fontMetrics().height();
+}
+
+// ----- pagination of the topic bodies ------------------------------------------------------
+
+std::unique_ptr<TRichReport> TPdf::paginate(const TTopic& topic) const
+{
+    auto body = std::make_unique<TRichDocument>();
+    body->setCharset(m_charset);
+    try {
+        body->appendDocument(topic.BodyRvf);
+    } catch (const TRichTextError& e) {
+        throw std::runtime_error("Topic \"" + topic.Title + "\": " + e.what());
+    }
+    auto report = std::make_unique<TRichReport>(std::move(body));
+    report->format(m_contentWidth, m_contentHeight);
+    return report;
+}
+
+int TPdf::countBodyPages(const TTopic& topic) const
+{
+    return paginate(topic)->pageCount();
+}
+
+void TPdf::countTopicPages()
+{
+    int counter = 1;
+    const int total = static_cast<int>(m_items.size());
+    for (int i = 0; i < total; ++i) {
+        progress(i + 1, total);
+        TTopic& topic = m_items[static_cast<std::size_t>(i)]->topic();
+        if (!isMainTopic(topic))
+            continue;
+        topic.PdfStartPage = counter;
+        topic.PdfPageCount = countBodyPages(topic);
+        counter += topic.PdfPageCount;
+    }
+}
+
+// ----- title and contents ----------------------------------------------------------------
+
+void TPdf::drawTitlePage()
+{
+    setFont("Times New Roman", 24, true);
+    const std::string& title = m_properties.genTitle;
+    text((m_pageWidth - textWidth(title)) / 2, 200, title);
+    const int h1 = textHeight("a");
+    setFont("Times New Roman", 12, false);
+    const std::string& author = m_properties.genAuthor;
+    text((m_pageWidth - textWidth(author)) / 2, 210 + h1, author);
+    const int h2 = textHeight("a");
+    const std::string& copyright = m_properties.genCopyright;
+    text((m_pageWidth - textWidth(copyright)) / 2, 210 + h1 + h2, copyright);
+}
+
+int TPdf::contentsHeading(bool draw)
+{
+    if (draw)
+        newPage();
+    setFont("Times New Roman", 20, true);
+    if (draw)
+        text((m_pageWidth - textWidth(m_properties.genTitle)) / 2, 72, m_properties.genTitle);
+    const int hA = textHeight();
+    setFont("Verdana", 14, false);
+    const std::string heading = "Table of Contents";
+    if (draw)
+        text((m_pageWidth - textWidth(heading)) / 2, 72 + hA + 20, heading);
+    const int hB = textHeight();
+    setFont("Verdana", 10, false);
+    m_pdf.Canvas()->setPen(QPen(QColor(192, 192, 192), 1, Qt::SolidLine));
+    return hA + hB + 112;
+}
+
+void TPdf::countContentsPages()
+{
+    m_frontPages = 2;
+    int y = contentsHeading(false);
+    for (const TTreeNode* node : m_items) {
+        const TTopic& topic = node->topic();
+        if (topic.isChapter()) {
+            setFont("Verdana", 10, true);
+            y += textHeight() + 3;
+        } else if (isMainTopic(topic)) {
+            setFont("Verdana", 10, false);
+            y += textHeight() + 3;
+        }
+        if (y > m_pageHeight - 72) {
+            y = contentsHeading(false);
+            ++m_frontPages;
+        }
+    }
+}
+
+void TPdf::drawEntryWithNumber(const std::string& title, int x, int y, int page)
+{
+    const std::string number = std::to_string(page);
+    const int h = textHeight();
+    const int numberWidth = textWidth(number);
+    text(x, y, title);
+    QPainter* painter = m_pdf.Canvas();
+    painter->save();
+    painter->setPen(QPen(QColor(192, 192, 192), 1, Qt::SolidLine));
+    painter->drawLine(x + textWidth(title) + 3, y + h - 3, m_pageWidth - numberWidth - 75, y + h - 3);
+    painter->restore();
+    text(m_pageWidth - numberWidth - 72, y, number);
+    m_pdf.AddPageLink(page, -5, TLinkRect{x, y, x + textWidth(title), y + h}, false);
+}
+
+void TPdf::drawContentsPages()
+{
+    int y = contentsHeading(true);
+    int lastPage = 0, lastCount = 0;
+    for (const TTreeNode* node : m_items) {
+        const TTopic& topic = node->topic();
+        const int indent = node->level() * 20;
+        if (topic.isChapter()) {
+            setFont("Verdana", 10, true);
+            text(indent + 72, y, topic.Title);
+            y += textHeight() + 3;
+        } else if (isMainTopic(topic)) {
+            setFont("Verdana", 10, false);
+            const int page = topic.PdfStartPage + m_frontPages;
+            drawEntryWithNumber(topic.Title, indent + 72, y, page);
+            y += textHeight() + 3;
+            lastPage = page;
+            lastCount = topic.PdfPageCount;
+        }
+        if (y > m_pageHeight - 72)
+            y = contentsHeading(true);
+    }
+    if (y > m_pageHeight - 72)
+        y = contentsHeading(true);
+    drawEntryWithNumber("Index", 72, y, lastPage + lastCount);
+}
+
+// ----- topic pages -------------------------------------------------------------------------
+
+void TPdf::drawTopicPages()
+{
+    newPage();
+    int parentBookmark = -1;
+    const int total = static_cast<int>(m_items.size());
+    for (int i = 0; i < total; ++i) {
+        progress(i + 1, total);
+        TTreeNode& node = *m_items[static_cast<std::size_t>(i)];
+        const TTopic& topic = node.topic();
+        const bool main = isMainTopic(topic);
+        if (!topic.isChapter() && !main)
+            continue;
+        if (main && m_topicDrawn)
+            newPage();
+        const int page = topic.isChapter() && m_topicDrawn ? m_pdf.PageNumber() + 1 : m_pdf.PageNumber();
+        if (node.level() == 0 || parentBookmark == -1)
+            parentBookmark = m_pdf.AddOutline(topic.Title, -1, page, -5);
+        else
+            m_pdf.AddOutline(topic.Title, parentBookmark, page, -5);
+        if (main)
+            drawTopic(node);
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(m_indexEntries.begin(), m_indexEntries.end(),
+                     [&](const std::string& a, const std::string& b) { return collator.compare(qs(a), qs(b)) < 0; });
+}
+
+void TPdf::drawTopic(TTreeNode& node)
+{
+    const TTopic& topic = node.topic();
+    m_topicDrawn = true;
+    m_currentLinks = &topic.Links;
+    const int documentPage = topic.PdfStartPage + m_frontPages;
+    for (const std::string& keyword : topic.Keywords)
+        m_indexEntries.push_back(keyword + " " + std::to_string(documentPage));
+
+    const std::unique_ptr<TRichReport> report = paginate(topic);
+    for (int j = 1; j <= report->pageCount(); ++j) {
+        if (j > 1)
+            newPage();
+        drawReportPage(*report, j, topic.Title);
+    }
+    m_currentLinks = nullptr;
+}
+
+void TPdf::drawReportPage(const TRichReport& report, int page, const std::string& title)
+{
+    QPainter* painter = m_pdf.Canvas();
+    const std::string number = std::to_string(m_pdf.PageNumber());
+    setFont("Verdana", 8, false);
+    painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    text(m_left + 5, m_top, title);
+    text(m_left + m_contentWidth - textWidth(number) - 5, m_top, number);
+    painter->drawLine(m_left + 5, m_top + 18, m_left + m_contentWidth - 5, m_top + 18);
+
+    report.drawPage(page, *painter, QPointF(m_left, m_top + 20), [this](const TReportLink& link) {
+        addTopicLink(link.Tag, link.Text, linkRect(link.Rect));
+    });
+
+    setFont("Verdana", 8, false, true);
+    painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    const int footer = m_top + m_contentHeight;
+    painter->drawLine(m_left + 5, footer + 5, m_left + m_contentWidth - 5, footer + 5);
+    text(m_left + 5, footer + 8, m_properties.genCopyright);
+}
+
+void TPdf::addTopicLink(const std::string& tag, const std::string& text, const TLinkRect& rect)
+{
+    if (tag.empty())
+        return;
+    if (tag != "link") {
+        m_pdf.AddUriLink(tag, rect, false);
+        return;
+    }
+    if (!m_currentLinks)
+        return;
+    const QString wanted = qs(text);
+    for (const std::string& line : *m_currentLinks) {
+        const std::string entry = trimBlanks(line);
+        const auto semicolon = entry.find(';');
+        const std::string entryText = semicolon == std::string::npos ? std::string() : entry.substr(semicolon + 1);
+        if (semicolon == std::string::npos || qs(entryText).compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        if (entry.empty() || entry[0] == '-' || entry[0] == '+')
+            return;
+        const TTreeNode* target = m_tree.findTopic(readLenientInt(entry));
+        if (target && isMainTopic(target->topic()))
+            m_pdf.AddPageLink(target->topic().PdfStartPage + m_frontPages, -5, rect, false);
+        return;
+    }
+}
+
+// ----- index -------------------------------------------------------------------------------
+
+void TPdf::indexHeading()
+{
+    newPage();
+    m_pdf.CanvasDevice()->setCharset(0);
+    setFont("Verdana", 14, true);
+    const std::string heading = "Index";
+    text((m_pageWidth - textWidth(heading)) / 2, 72, heading);
+    setFont("Verdana", 10, false);
+}
+
+void TPdf::drawIndexPages()
+{
+    indexHeading();
+    int x = 72, y = 110;
+    auto moveOn = [&] {
+        if (y < m_pageHeight - 72)
+            return;
+        if (x == 72) {
+            x = m_pageWidth / 2;
+            y = 110;
+        } else {
+            indexHeading();
+            x = 72;
+            y = 110;
+        }
+    };
+    QString lastGroup;
+    bool haveGroup = false;
+    for (const std::string& entry : m_indexEntries) {
+        const QString c = groupLetter(entry);
+        if (!haveGroup || c != lastGroup) {
+            lastGroup = c;
+            haveGroup = true;
+            setFont("Verdana", 10, true);
+            text(x, y, "  " + c.toStdString());
+            y += textHeight();
+            moveOn();
+            setFont("Verdana", 10, false);
+        }
+        text(x + 20, y, entry);
+        const auto blank = entry.find_last_of(' ');
+        const int page = readLenientInt(blank == std::string::npos ? entry : entry.substr(blank + 1));
+        m_pdf.AddPageLink(page, -5, TLinkRect{x, y, x + m_pageWidth / 2 - 90, y + textHeight()}, false);
+        y += textHeight();
+        moveOn();
+    }
+}
+
+} // namespace tess

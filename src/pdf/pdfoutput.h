@@ -1,0 +1,92 @@
+#pragma once
+// TPdf: the whole project as one paginated PDF document. Page 1 is the title page, then the
+// contents pages (titles, leader lines, page numbers, each line a link to its page), then
+// every topic of the main window on pages of its own with a running header and footer, and
+// last the keyword index in two columns. Chapters and topics get a two-level bookmark tree;
+// links in topic text become page links (to other main-window topics) or web links.
+//
+// Each topic body is paginated twice by the rich text layer's report: once to count its
+// pages (so the contents and the index know every page number), once to draw them. Both
+// passes lay out the same assembled document at the same size, so they agree page for page.
+//
+//   tess::TPdf pdf(properties, tree, "/x/manual.pdf", reporter);
+//   pdf.Build();   // throws std::runtime_error when the build cannot finish
+
+#include "pdf/tesspdf.h"
+
+#include "model/contentstree.h"
+#include "model/report.h"
+#include "model/tproperties.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QFont;
+
+namespace tess {
+
+class TRichReport;
+
+class TPdf {
+public:
+    /// `outputFile`: where the PDF is written (its extension becomes ".pdf").
+    TPdf(const TProperties& properties, TContentsTree& tree, std::string outputFile, TReporter& reporter);
+    ~TPdf();
+    TPdf(const TPdf&) = delete;
+    TPdf& operator=(const TPdf&) = delete;
+
+    /// Sets the writer up, counts the topic pages, draws the title, contents, topic and
+    /// index pages and ends the document. Writes PdfStartPage and PdfPageCount of every
+    /// main-window topic. Throws std::runtime_error (a topic body that cannot be read, a
+    /// file that cannot be written, a cancelled build).
+    void Build();
+
+    /// The writer, for its settings before Build() (FixedDateTime) and for inspection after.
+    TTessPDF& writer() { return m_pdf; }
+    /// Number of pages before the first topic page (title page + contents pages).
+    int frontPages() const { return m_frontPages; }
+
+private:
+    void setUp();
+    void countTopicPages();
+    int countBodyPages(const TTopic& topic) const;
+    std::unique_ptr<TRichReport> paginate(const TTopic& topic) const;
+    void drawTitlePage();
+    int contentsHeading(bool draw);
+    void countContentsPages();
+    void drawContentsPages();
+    void drawEntryWithNumber(const std::string& title, int x, int y, int page);
+    void drawTopicPages();
+    void drawTopic(TTreeNode& node);
+    void drawReportPage(const TRichReport& report, int page, const std::string& title);
+    void addTopicLink(const std::string& tag, const std::string& text, const TLinkRect& rect);
+    void drawIndexPages();
+    void indexHeading();
+    void newPage();
+    void progress(int done, int total);
+
+    // drawing helpers on the writer's canvas (top-left text origin, as the page layout uses)
+    void setFont(const char* family, int pointSize, bool bold, bool italic = false);
+    void text(int x, int y, const std::string& utf8);
+    int textWidth(const std::string& utf8) const;
+    int textHeight(const std::string& utf8 = "H") const;
+
+    const TProperties& m_properties;
+    TContentsTree& m_tree;
+    std::string m_outputFile;
+    TReporter& m_reporter;
+    TTessPDF m_pdf;
+
+    std::vector<TTreeNode*> m_items;
+    int m_charset = 0;
+    int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+    int m_pageWidth = 0, m_pageHeight = 0;
+    int m_contentWidth = 0, m_contentHeight = 0;
+    int m_frontPages = 2;
+    bool m_topicDrawn = false;
+    const TStringList* m_currentLinks = nullptr;
+    std::vector<std::string> m_indexEntries;
+};
+
+} // namespace tess

@@ -1,0 +1,405 @@
+// TPdf: whole projects written as PDF documents and read back with qpdf and poppler.
+#include "pdftesting.h"
+
+#include "pdf/pdfoutput.h"
+
+#include "richtext/richdocument.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace tess {
+namespace {
+
+using namespace pdftest;
+
+enum Style { sNormal = 0, sJump = 4 };
+
+/// A project in a temporary folder, with the settings of a new project.
+struct PdfProject {
+    PdfProject()
+    {
+        Properties.resetToDefaults(TKeptFields{}, 2026);
+        Properties.genTitle = "Field Guide";
+        Properties.genAuthor = "Ada Author";
+        Properties.genCopyright = "Copyright 2026 Field Press";
+    }
+    QTemporaryDir Dir;
+    TProperties Properties;
+    TContentsTree Tree;
+    TCollectingReporter Reporter;
+    std::int32_t NextId = 1;
+
+    TTreeNode* chapter(TTreeNode* parent, const std::string& title)
+    {
+        TTopic t;
+        t.Kind = tkChapter;
+        t.Title = title;
+        return Tree.append(parent, std::move(t));
+    }
+    TTreeNode* topic(TTreeNode* parent, const std::string& title, std::uint8_t window = twMain,
+                     const std::function<void(TRichDocument&)>& body = {})
+    {
+        TTopic t;
+        t.Kind = tkTopic;
+        t.Title = title;
+        t.TopicId = NextId++;
+        t.HelpId = t.TopicId;
+        t.setWindow(window);
+        TRichDocument doc;
+        if (body)
+            body(doc);
+        else
+            doc.addText("Body of " + title + ".", sNormal, 0);
+        t.BodyRvf = doc.save();
+        return Tree.append(parent, std::move(t));
+    }
+    QString path() const { return Dir.filePath("project.pdf"); }
+    /// Builds the PDF; returns the front page count.
+    int build()
+    {
+        TPdf pdf(Properties, Tree, path().toStdString(), Reporter);
+        if (qEnvironmentVariableIsSet("PDFOUT_KEEP")) Dir.setAutoRemove(false);
+        pdf.Build();
+        return pdf.frontPages();
+    }
+};
+
+/// The text of one page (0: all pages) in reading layout, lines in their order on the page.
+QString layoutText(const QString& pdf, int page = 0)
+{
+    QStringList args{"-layout", "-enc", "UTF-8"};
+    if (page > 0)
+        args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    return runTool("pdftotext", args << pdf << "-").out;
+}
+
+int pageCount(const QString& pdf)
+{
+    const QString info = runTool("pdfinfo", {pdf}).out;
+    for (const QString& line : info.split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+QString pageSize(const QString& pdf)
+{
+    const QString info = runTool("pdfinfo", {pdf}).out;
+    for (const QString& line : info.split('\n'))
+        if (line.startsWith("Page size:"))
+            return line.mid(10).trimmed().section(' ', 0, 2);
+    return {};
+}
+
+QJsonObject qpdfJson(const QString& pdf)
+{
+    const ToolResult r = runTool("qpdf", {"--json", "--json-key=outlines", "--json-key=pages", pdf});
+    return QJsonDocument::fromJson(r.out.toUtf8()).object();
+}
+
+/// Bookmarks as "title -> page" (1-based) with children indented by two blanks.
+QStringList bookmarks(const QJsonObject& json)
+{
+    QStringList out;
+    std::function<void(const QJsonArray&, int)> walk = [&](const QJsonArray& items, int depth) {
+        for (const QJsonValue& v : items) {
+            const QJsonObject o = v.toObject();
+            out << QString(depth * 2, ' ') + o["title"].toString() + " -> "
+                       + QString::number(o["destpageposfrom1"].toInt());
+            walk(o["kids"].toArray(), depth + 1);
+        }
+    };
+    walk(json["outlines"].toArray(), 0);
+    return out;
+}
+
+/// The object number of every page, in order.
+QStringList pageObjects(const QJsonObject& json)
+{
+    QStringList out;
+    for (const QJsonValue& p : json["pages"].toArray())
+        out << p.toObject()["object"].toString();
+    return out;
+}
+
+struct LinkSeen {
+    int Page = 0;        ///< where the link sits, 1-based
+    QString Uri;         ///< web links
+    int Target = 0;      ///< page links, 1-based
+};
+
+/// The link annotations of every page, read back with qpdf's JSON form of the objects.
+std::vector<LinkSeen> links(const QString& pdf)
+{
+    const QJsonObject json = QJsonDocument::fromJson(
+        runTool("qpdf", {"--json", "--json-key=pages", "--json-key=qpdf", pdf}).out.toUtf8()).object();
+    const QStringList pages = pageObjects(json);
+    const QJsonObject objects = json["qpdf"].toArray().at(1).toObject();
+    auto resolve = [&](QJsonValue v) {
+        while (v.isString() && v.toString().endsWith(" R"))
+            v = objects["obj:" + v.toString()].toObject()["value"];
+        return v;
+    };
+    std::vector<LinkSeen> out;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QJsonObject page = resolve(pages[i]).toObject();
+        for (const QJsonValue& a : resolve(page["/Annots"]).toArray()) {
+            const QJsonObject annot = resolve(a).toObject();
+            const QJsonObject action = resolve(annot["/A"]).toObject();
+            LinkSeen seen;
+            seen.Page = i + 1;
+            seen.Uri = action["/URI"].toString();
+            if (seen.Uri.startsWith("u:"))
+                seen.Uri = seen.Uri.mid(2);
+            QJsonArray dest = resolve(action["/D"]).toArray();
+            if (dest.isEmpty())
+                dest = resolve(annot["/Dest"]).toArray();
+            if (!dest.isEmpty())
+                seen.Target = static_cast<int>(pages.indexOf(dest.at(0).toString())) + 1;
+            out.push_back(seen);
+        }
+    }
+    return out;
+}
+
+TEST(PdfOutput, OneChapterWithOneTopicGivesFourPages)
+{
+    PdfProject p;
+    TTreeNode* chapter = p.chapter(nullptr, "Getting Started");
+    TTreeNode* topic = p.topic(chapter, "First Steps");
+    topic->topic().Keywords = {"steps"};
+    EXPECT_EQ(p.build(), 2);
+
+    ASSERT_EQ(qpdfProblems(p.path()), QString());
+    EXPECT_EQ(pageCount(p.path()), 4);
+    EXPECT_EQ(topic->topic().PdfStartPage, 1);
+    EXPECT_EQ(topic->topic().PdfPageCount, 1);
+
+    const QString title = layoutText(p.path(), 1);
+    EXPECT_TRUE(title.contains("Field Guide")) << title.toStdString();
+    EXPECT_TRUE(title.contains("Ada Author"));
+    EXPECT_TRUE(title.contains("Copyright 2026 Field Press"));
+
+    const QString contents = layoutText(p.path(), 2).simplified();
+    EXPECT_TRUE(contents.contains("Table of Contents")) << contents.toStdString();
+    EXPECT_TRUE(contents.contains("Getting Started"));
+    EXPECT_TRUE(contents.contains("First Steps 3")) << contents.toStdString();
+    EXPECT_TRUE(contents.contains("Index 4")) << contents.toStdString();
+
+    const QString page3 = layoutText(p.path(), 3).simplified();
+    EXPECT_TRUE(page3.startsWith("First Steps 3")) << page3.toStdString();
+    EXPECT_TRUE(page3.contains("Body of First Steps."));
+    EXPECT_TRUE(page3.contains("Copyright 2026 Field Press"));
+
+    const QString index = layoutText(p.path(), 4).simplified();
+    EXPECT_EQ(index, "Index S steps 3") << index.toStdString();
+
+    EXPECT_EQ(bookmarks(qpdfJson(p.path())), (QStringList{"Getting Started -> 3", "  First Steps -> 3"}));
+    const std::vector<LinkSeen> seen = links(p.path());
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].Page, 2);  // contents: the topic and "Index"
+    EXPECT_EQ(seen[0].Target, 3);
+    EXPECT_EQ(seen[1].Target, 4);
+    EXPECT_EQ(seen[2].Page, 4);  // index entry
+    EXPECT_EQ(seen[2].Target, 3);
+}
+
+struct SizeCase {
+    const char* PageSize;
+    double Width, Height;
+    int Orientation;
+    const char* Expected;
+};
+
+TEST(PdfOutput, PageSizes)
+{
+    const SizeCase cases[] = {
+        {"A4 210 x 297 mm", 0, 0, 0, "595 x 842"},
+        {"Letter 8.5 x 11 in", 0, 0, 0, "612 x 792"},
+        {"A4 210 x 297 mm", 0, 0, 1, "842 x 595"},
+        {"Custom", 5, 7, 0, "360 x 504"},
+    };
+    for (const SizeCase& c : cases) {
+        PdfProject p;
+        p.Properties.pdfPageSize = c.PageSize;
+        p.Properties.pdfWidth = c.Width;
+        p.Properties.pdfHeight = c.Height;
+        p.Properties.pdfOrientation = c.Orientation;
+        p.topic(nullptr, "Only");
+        p.build();
+        EXPECT_EQ(qpdfProblems(p.path()), QString()) << c.Expected;
+        EXPECT_EQ(pageSize(p.path()), c.Expected);
+        EXPECT_EQ(pageCount(p.path()), 4) << c.Expected;
+    }
+}
+
+TEST(PdfOutput, TopicAndWebLinksPointToTheirPages)
+{
+    PdfProject p;
+    TTreeNode* target = p.topic(nullptr, "Target");
+    TTreeNode* popup = p.topic(nullptr, "Side Note", twPopup);
+    TTreeNode* source = p.topic(nullptr, "Source", twMain, [](TRichDocument& d) {
+        d.addText("See ", sNormal, 0);
+        d.addText("the target", sJump, -1, "link");
+        d.addText(", the ", sNormal);
+        d.addText("note", sJump, -1, "link");
+        d.addText(", the ", sNormal);
+        d.addText("spaced", sJump, -1, "link");
+        d.addText(" and ", sNormal);
+        d.addText("the web", sJump, -1, "https://example.org/a?b=1");
+        d.addText(".", sNormal);
+    });
+    const std::string targetId = std::to_string(target->topic().TopicId);
+    source->topic().Links = {targetId + ";The Target", std::to_string(popup->topic().TopicId) + ";note",
+                             targetId + "; spaced"};
+    p.build();
+
+    ASSERT_EQ(qpdfProblems(p.path()), QString());
+    EXPECT_EQ(pageCount(p.path()), 5);  // title, contents, two topics, index
+    EXPECT_FALSE(layoutText(p.path()).contains("Side Note"));
+    std::vector<LinkSeen> onSource;
+    for (const LinkSeen& l : links(p.path()))
+        if (l.Page == 4)
+            onSource.push_back(l);
+    ASSERT_EQ(onSource.size(), 2u);
+    EXPECT_EQ(onSource[0].Target, 3);
+    EXPECT_EQ(onSource[1].Uri, "https://example.org/a?b=1");
+    EXPECT_EQ(bookmarks(qpdfJson(p.path())), (QStringList{"Target -> 3", "Source -> 4"}));
+}
+
+TEST(PdfOutput, IndexGroupsKeywordsWithoutRegardToCase)
+{
+    PdfProject p;
+    for (int i = 1; i <= 2; ++i)
+        p.topic(nullptr, "Filler " + std::to_string(i));
+    TTreeNode* five = p.topic(nullptr, "Apples");
+    for (int i = 4; i <= 6; ++i)
+        p.topic(nullptr, "Filler " + std::to_string(i));
+    TTreeNode* nine = p.topic(nullptr, "Avocados");
+    five->topic().Keywords = {"apple"};
+    nine->topic().Keywords = {"Avocado", "banana"};
+    p.build();
+    ASSERT_EQ(qpdfProblems(p.path()), QString());
+    const int pages = pageCount(p.path());
+    ASSERT_EQ(pages, 10);
+    EXPECT_EQ(layoutText(p.path(), pages).simplified(), "Index A apple 5 Avocado 9 B banana 9");
+    std::map<int, int> targets;
+    for (const LinkSeen& l : links(p.path()))
+        if (l.Page == pages)
+            ++targets[l.Target];
+    EXPECT_EQ(targets, (std::map<int, int>{{5, 1}, {9, 2}}));
+}
+
+TEST(PdfOutput, NoMainTopicGivesTitleContentsEmptyAndIndexPages)
+{
+    PdfProject p;
+    p.chapter(nullptr, "Empty Chapter");
+    p.topic(nullptr, "Popup Only", twPopup);
+    p.build();
+    ASSERT_EQ(qpdfProblems(p.path()), QString());
+    EXPECT_EQ(pageCount(p.path()), 4);
+    EXPECT_TRUE(layoutText(p.path(), 2).simplified().contains("Index 0"));
+    EXPECT_EQ(layoutText(p.path(), 3).simplified(), QString());
+    EXPECT_EQ(layoutText(p.path(), 4).simplified(), "Index");
+    for (const LinkSeen& l : links(p.path()))
+        ADD_FAILURE() << "unexpected link on page " << l.Page;
+}
+
+TEST(PdfOutput, LongContentsAndLongTopicsKeepPageNumbersRight)
+{
+    PdfProject p;
+    TTreeNode* chapter = p.chapter(nullptr, "Many");
+    for (int i = 1; i <= 60; ++i) {
+        const std::string title = "Topic " + std::to_string(i);
+        TTreeNode* node = p.topic(chapter, title, twMain, [&](TRichDocument& d) {
+            const int paragraphs = i % 10 == 0 ? 120 : 1;  // every tenth topic runs over pages
+            for (int k = 0; k < paragraphs; ++k)
+                d.addText("Paragraph " + std::to_string(k) + " of " + title + ".", sNormal, 0);
+        });
+        node->topic().Keywords = {"kw" + std::to_string(i)};
+    }
+    const int front = p.build();
+    ASSERT_EQ(qpdfProblems(p.path()), QString());
+    EXPECT_EQ(front, 3);
+    const QString contents = (layoutText(p.path(), 2) + layoutText(p.path(), 3)).simplified();
+    EXPECT_TRUE(contents.startsWith("Field Guide Table of Contents Many Topic 1 4")) << contents.toStdString();
+    // Every topic's first page carries its title and the number the contents gives it.
+    for (TTreeNode* node : p.Tree.flat()) {
+        const TTopic& t = node->topic();
+        if (!t.isTopic())
+            continue;
+        const int page = t.PdfStartPage + front;
+        const QString number = QString::number(page);
+        EXPECT_TRUE(contents.contains(QString::fromStdString(t.Title) + " " + number + " "));
+        const QString text = layoutText(p.path(), page).simplified();
+        EXPECT_TRUE(text.startsWith(QString::fromStdString(t.Title) + " " + number)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromStdString("of " + t.Title + "."))) << t.Title;
+        if (t.Title == "Topic 10")
+            EXPECT_GT(t.PdfPageCount, 1);
+    }
+    // The index runs into the right column.
+    const int pages = pageCount(p.path());
+    const QString index = layoutText(p.path(), pages).simplified();
+    EXPECT_TRUE(index.startsWith("Index K kw1 ")) << index.toStdString();
+}
+
+TEST(PdfOutput, ManyKeywordsContinueOnNewIndexPages)
+{
+    PdfProject p;
+    TTreeNode* node = p.topic(nullptr, "Words");
+    for (int i = 0; i < 200; ++i)
+        node->topic().Keywords.push_back("word" + std::to_string(1000 + i));
+    p.build();
+    ASSERT_EQ(qpdfProblems(p.path()), QString());
+    const int pages = pageCount(p.path());
+    ASSERT_GE(pages, 5);
+    // Read column by column: the left column, then the right one.
+    const QString first = pdfText(p.path(), 4).simplified();
+    const QString second = pdfText(p.path(), 5).simplified();
+    EXPECT_TRUE(first.startsWith("Index W word1000 3 word1001 3")) << first.toStdString();
+    EXPECT_TRUE(first.contains("word1061 3 word1062 3")) << first.toStdString();
+    EXPECT_TRUE(second.startsWith("Index word")) << second.toStdString();
+    EXPECT_TRUE((first + " " + second).contains("word1199 3"));
+}
+
+TEST(PdfOutput, NonLatinTextShowsInTitleTopicAndIndex)
+{
+    PdfProject p;
+    p.Properties.genTitle = "Справочник Ελληνικά";
+    TTreeNode* node = p.topic(nullptr, "Ωμέγα тема", twMain, [](TRichDocument& d) {
+        d.addText("Цена 5 € “quoted” αβγ.", sNormal, 0);
+    });
+    node->topic().Keywords = {"ключ"};
+    p.build();
+    ASSERT_EQ(qpdfProblems(p.path()), QString());
+    EXPECT_TRUE(layoutText(p.path(), 1).contains("Справочник Ελληνικά"));
+    const QString topic = layoutText(p.path(), 3);
+    EXPECT_TRUE(topic.contains("Ωμέγα тема")) << topic.toStdString();
+    EXPECT_TRUE(topic.contains("Цена 5 € “quoted” αβγ.")) << topic.toStdString();
+    EXPECT_TRUE(layoutText(p.path(), 4).contains("ключ 3"));
+}
+
+TEST(PdfOutput, DamagedBodyEndsTheBuildNamingTheTopic)
+{
+    PdfProject p;
+    TTreeNode* node = p.topic(nullptr, "Broken");
+    node->topic().BodyRvf = {"not a document"};
+    try {
+        p.build();
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Broken"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(p.path()));
+}
+
+} // namespace
+} // namespace tess
