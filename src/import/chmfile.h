@@ -15,7 +15,8 @@ namespace tess {
 
 class TChmFile {
 public:
-    /// Opens the file; nullptr when it does not exist or is not a compiled help file.
+    /// Opens the file; nullptr when it does not exist, is not a compiled help file, or its
+    /// headers state block sizes no real file uses (chmlib would allocate them unchecked).
     static std::unique_ptr<TChmFile> open(const QString& path);
     ~TChmFile();
     TChmFile(const TChmFile&) = delete;
@@ -45,6 +46,7 @@ public:
 private:
     explicit TChmFile(chmFile* handle);
     void readSystemData();
+    bool plausibleCompression() const;
 
     chmFile* m_handle;
     QString m_defaultTopic;

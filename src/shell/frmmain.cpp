@@ -9,14 +9,17 @@
 #include "editorcommands.h"
 #include "editing/frmsearch.h"
 #include "frmbuild.h"
+#include "frmimporthelp.h"
 #include "frmlanguage.h"
 #include "helphook.h"
+#include "import/helpimport.h"
 #include "linklabel.h"
 #include "model/program.h"
 #include "model/projectfile.h"
 #include "preferences.h"
 #include "build/generators.h"
 #include "properties/frmproperties.h"
+#include "properties/propertiestexts.h"
 #include "linkpages.h"
 #include "shellicons.h"
 #include "frmspell.h"
@@ -280,6 +283,7 @@ void TfrmMain::createActions()
         {"ArrangeIcons", &TfrmMain::arrangeIcons},
         {"CloseAll", &TfrmMain::closeAll},
         {"TaskPane", &TfrmMain::showTaskPane},
+        {"ImportHelp", &TfrmMain::importHelp},
     };
     for (const auto& [name, handler] : kHandlers)
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
@@ -648,12 +652,11 @@ void TfrmMain::refreshCommandStates()
 
     action(QStringLiteral("ShowKeywords"))->setEnabled(m_states.ShowKeywords);
     enableEditorCommands(*this, e);
-    // Importing arrives with its own window; until then the command stays in place, disabled.
     action(QStringLiteral("SpellCheck"))->setEnabled(m_states.SpellCheck);
     action(QStringLiteral("Build"))->setEnabled(m_states.Build);
-    action(QStringLiteral("ImportHelp"))->setEnabled(false);
+    action(QStringLiteral("ImportHelp"))->setEnabled(m_states.ImportHelp);
     m_taskPane->build()->setEnabled(m_states.Build);
-    m_taskPane->importHelp()->setEnabled(false);
+    m_taskPane->importHelp()->setEnabled(m_states.ImportHelp);
     action(QStringLiteral("Save"))->setEnabled(m_states.Save);
     action(QStringLiteral("SaveAs"))->setEnabled(m_states.SaveAs);
     action(QStringLiteral("SearchContents"))->setEnabled(m_states.SearchContents);
@@ -727,6 +730,54 @@ void TfrmMain::newProject()
     m_properties->newProjectDefaults();
     m_properties->storeSettings();
     m_contents->autoSize();
+}
+
+void TfrmMain::importHelp()
+{
+    const QString language = fromStd(program().InterfaceLanguage);
+    const TMainCaptions* captions = mainCaptions(language);
+    // The dialog's caption is the command's without "&" and without its last three characters.
+    QString caption = withoutAccelerator(captions ? captions->ImportHelp : QStringLiteral("Import Help..."));
+    caption.chop(3);
+    const std::optional<TPropertiesCaptions> buttons = propertiesCaptions(language);
+    TfrmImportHelp dialog(language, caption, withoutAccelerator(m_languages.message(TStdCaption::Help)),
+                          buttons ? buttons->ok : QStringLiteral("&Ok"),
+                          buttons ? buttons->cancel : QStringLiteral("&Cancel"), this);
+    dialog.setHelpFunction([this] { showHelp(8); });
+    dialog.setImportFunction([this](TfrmImportHelp::TImportType type, const QString& file, TReporter& reporter) {
+        importHelpFile(type, file, reporter);
+    });
+    dialog.exec();
+}
+
+void TfrmMain::importHelpFile(int type, const QString& file, TReporter& reporter)
+{
+    if (!askToSave())
+        return;  // cancelled: the open project stays
+    closeProject();
+    m_properties->newProjectDefaults();
+    m_properties->storeSettings();
+    const THelpImportResult result = type == TfrmImportHelp::HtmlSourceProject
+                                         ? importContentsFile(file, program().Tree, &reporter)
+                                         : importCompiledHelp(file, program().Tree, &reporter);
+    program().ProjectFile = result.ProjectFile;
+    m_contents->reload();
+    m_contents->autoSize();
+    m_contents->refreshIcons(true);
+    m_contents->updateButtons();
+    program().ProjectModified = !program().Tree.empty();
+    setTitle();
+    refreshCommandStates();
+    if (!result) {
+        m_prompt->error(this, fromStd(result.Result.text()));
+    } else if (!result.MissingPages.empty()) {
+        QStringList pages;
+        for (const std::string& page : result.MissingPages)
+            pages << fromStd(page);
+        m_prompt->inform(this, QStringLiteral("%1 pages are missing and were imported as empty topics:\n%2")
+                                   .arg(pages.size())
+                                   .arg(pages.mid(0, 20).join(u'\n')));
+    }
 }
 
 void TfrmMain::openProjectDialog()

@@ -32,6 +32,8 @@ class TTopicTextEdit;
 
 namespace tess {
 
+class TReporter;
+
 class TfrmProperties;
 class THelpHook;
 class TSpellEngine;
@@ -88,6 +90,11 @@ public:
     bool openProject(const QString& path);
     /// Closes every child window that may close, releases the project and resets the state.
     void closeProject();
+    /// Project > Import Help...: the import dialog; its OK settles the open project, starts a
+    /// new one and imports into it (left unsaved, named after the source).
+    void importHelp();
+    /// The import the dialog runs: type 0 a contents file, 1 a compiled help file.
+    void importHelpFile(int type, const QString& file, TReporter& reporter);
     /// Open, save, close and the recent list, without windows.
     TProjectSession& session() { return m_session; }
 

@@ -1,0 +1,66 @@
+#pragma once
+// Import of existing HTML help into a project: a contents (.hhc) file with the pages beside
+// it, or a compiled help (.chm) file, which is extracted into a private temporary folder first.
+// The contents give the chapters and topics and their order; every page becomes a topic body
+// through the HTML importer, every topic gets a header with its title.
+//
+//     TCollectingReporter reporter;
+//     THelpImportResult r = importHelpFile(path, program().Tree, &reporter);
+//     if (!r) show(r.Result.text());
+
+#include "model/report.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace tess {
+
+class TContentsTree;
+struct TSitemapEntry;
+
+/// One named entry of the contents file.
+struct TInfo {
+    QString Name;
+    /// The page the entry's "Local" value names, relative to the source folder, "/"
+    /// separated, without anchor; empty when it has none or it points outside the folder.
+    QString Page;
+    /// True when the entry has a "Local" value at all: it is a topic (else a chapter).
+    bool HasLocal = false;
+    /// The list depth: -1 before the first list, 0 in the outermost list.
+    int Level = -1;
+};
+
+/// The entries of a contents file, with their page paths resolved.
+std::vector<TInfo> contentsEntries(const std::vector<TSitemapEntry>& sitemap);
+
+struct THelpImportResult {
+    /// Fails when nothing could be imported: the file cannot be read, is not compiled help,
+    /// or has no contents file.
+    TResult Result;
+    int Chapters = 0;
+    int Topics = 0;
+    /// Pages the contents name that do not exist; their topics have empty bodies.
+    std::vector<std::string> MissingPages;
+    /// The project file name the import suggests: the source with the extension ".tpj".
+    std::string ProjectFile;
+
+    explicit operator bool() const { return Result.Ok; }
+};
+
+/// Imports a contents file: the pages and pictures are resolved from its folder. The
+/// entries are added at the end of `tree`; progress goes to `reporter` (one unit per entry).
+THelpImportResult importContentsFile(const QString& hhcPath, TContentsTree& tree,
+                                     TReporter* reporter = nullptr);
+
+/// Imports a compiled help file: its objects are extracted into a private temporary folder
+/// (removed afterwards) and its contents file is imported from there.
+THelpImportResult importCompiledHelp(const QString& chmPath, TContentsTree& tree,
+                                     TReporter* reporter = nullptr);
+
+/// Imports by the file's extension: ".chm" as compiled help, anything else as a contents file.
+THelpImportResult importHelpFile(const QString& path, TContentsTree& tree,
+                                 TReporter* reporter = nullptr);
+
+} // namespace tess

@@ -1,0 +1,547 @@
+#include "htmlimporter.h"
+
+#include "htmlimport_p.h"
+
+#include <array>
+
+namespace tess {
+
+namespace {
+
+constexpr std::array<int, 7> kHtmlSizes = {8, 10, 12, 14, 18, 24, 36};
+constexpr std::array<int, 6> kHeadingSizes = {36, 24, 18, 14, 12, 10};
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString withoutLineBreaks(QString text)
+{
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return text;
+}
+
+std::optional<TAlignment> alignmentOf(const std::optional<QString>& value)
+{
+    if (!value)
+        return std::nullopt;
+    const QString v = value->trimmed().toLower();
+    if (v == QLatin1String("left"))
+        return TAlignment::Left;
+    if (v == QLatin1String("right"))
+        return TAlignment::Right;
+    if (v == QLatin1String("center"))
+        return TAlignment::Center;
+    return std::nullopt;
+}
+
+} // namespace
+
+QColor htmlColor(const QString& value)
+{
+    struct TNamed {
+        const char* Name;
+        QRgb Rgb;
+    };
+    static constexpr TNamed kColors[] = {
+        {"white", 0xFFFFFF}, {"black", 0x000000}, {"red", 0xFF0000},    {"green", 0x008000},
+        {"blue", 0x0000FF},  {"aqua", 0x00FFFF},  {"fuchsia", 0xFF00FF}, {"gray", 0x808080},
+        {"lime", 0x00FF00},  {"maroon", 0x800000}, {"navy", 0x000080},  {"olive", 0x808000},
+        {"purple", 0x800080}, {"silver", 0xC0C0C0}, {"teal", 0x008080}, {"yellow", 0xFFFF00}};
+    const QString v = value.trimmed();
+    for (const TNamed& c : kColors)
+        if (v.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0)
+            return QColor::fromRgb(c.Rgb);
+    bool ok = false;
+    const uint rgb = (v.startsWith(u'#') ? v.mid(1) : v).toUInt(&ok, 16);
+    return ok && rgb <= 0xFFFFFF ? QColor::fromRgb(rgb) : QColor(0, 0, 0);
+}
+
+int htmlSizePoints(int size)
+{
+    return kHtmlSizes[static_cast<std::size_t>(std::clamp(size, 1, 7) - 1)];
+}
+
+int htmlSizeOf(int points)
+{
+    for (std::size_t i = 0; i < kHtmlSizes.size(); ++i)
+        if (kHtmlSizes[i] >= points)
+            return static_cast<int>(i) + 1;
+    return 7;
+}
+
+TRvHtmlImporter::TRvHtmlImporter() = default;
+TRvHtmlImporter::~TRvHtmlImporter() = default;
+
+void TRvHtmlImporter::importHtml(const QString& html, TRichDocument& document)
+{
+    m_pageTitle.clear();
+    THtmlImport(*this, document, m_pageTitle).run(html);
+}
+
+THtmlImport::THtmlImport(TRvHtmlImporter& options, TRichDocument& document, QString& pageTitle)
+    : m_options(options), m_document(document), m_pageTitle(pageTitle)
+{
+}
+
+void THtmlImport::run(const QString& html)
+{
+    if (m_options.ClearDocument) {
+        m_document.clear();
+        m_document.setBackground(m_options.DefaultBGColor);
+        m_document.setBackgroundPicture(TPicture());
+        TStyleSheet& styles = m_document.styles();
+        styles.TextStyles.clear();
+        styles.ListStyles.clear();
+        styles.ParaStyles.assign(1, TParaStyle{"Paragraph Style"});
+    }
+    m_linkColor = m_options.DefaultLinkCol;
+    m_base.Name = m_options.DefaultFontName;
+    m_base.Size = m_options.DefaultFontSize;
+    m_base.Color = m_options.DefaultColor;
+    if (m_document.styles().TextStyles.empty()) {
+        TTextStyle base;
+        base.Name = "Normal text";
+        base.FontName = utf8(m_base.Name);
+        base.Size = m_base.Size;
+        base.Color = m_base.Color;
+        m_document.styles().TextStyles.push_back(base);
+    }
+    m_font = m_base;
+    m_style = 0;
+
+    TContainerDataType document;
+    document.Left = m_base;
+    document.Alignments.push_back(TAlignment::Left);
+    document.Part = &m_document;
+    m_containers.push_back(std::move(document));
+
+    m_parser.emplace(html);
+    THtmlParser& parser = *m_parser;
+    parser.SkipLeadingBlank = true;
+    int line = parser.line();
+    while (parser.nextToken()) {
+        if (parser.line() != line) {
+            line = parser.line();
+            if (m_options.OnNewLine)
+                m_options.OnNewLine(line);
+        }
+        switch (parser.kind()) {
+        case THtmlParser::TTokenKind::Comment:
+            if (m_options.OnComment)
+                m_options.OnComment(parser.text());
+            break;
+        case THtmlParser::TTokenKind::Text:
+            m_pending += parser.text();
+            if (m_options.SeparateLines)
+                flush();
+            break;
+        case THtmlParser::TTokenKind::Tag:
+            tag();
+            break;
+        case THtmlParser::TTokenKind::None:
+            break;
+        }
+    }
+    flush();
+    closeAllTables();
+    m_document.renumberLists();
+}
+
+void THtmlImport::tag()
+{
+    THtmlParser& p = *m_parser;
+    const QString& name = p.tagName();
+    const auto is = [&](const char* n) { return name == QLatin1String(n); };
+
+    if (is("title")) {
+        readTitle();
+    } else if (is("body")) {
+        body();
+    } else if (is("script") || is("style") || is("noembed")) {
+        p.skipToEndTag(name);
+    } else if (is("p")) {
+        p.SkipLeadingBlank = true;
+        flush();
+        newParagraph(false);
+        pushAlignment(p.attribute(u"align"));
+    } else if (is("/p")) {
+        flush();
+        popAlignment();
+        m_openPara = -1;
+    } else if (is("br")) {
+        p.SkipLeadingBlank = true;
+        flush();
+        if (m_openPara < 0)
+            newParagraph(false);
+        m_openPara = -1;
+    } else if (is("div")) {
+        flush();
+        pushAlignment(p.attribute(u"align"));
+        m_openPara = -1;
+    } else if (is("center")) {
+        flush();
+        pushAlignment(QStringLiteral("center"));
+    } else if (is("/div") || is("/center")) {
+        p.SkipLeadingBlank = true;
+        flush();
+        popAlignment();
+        m_openPara = -1;
+    } else if (name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6') {
+        heading(name[1].unicode() - u'0');
+    } else if (name.size() == 3 && name.startsWith(QLatin1String("/h")) && name[2] >= u'1'
+               && name[2] <= u'6') {
+        flush();
+        newParagraph(false);
+        restore();
+    } else if (is("b") || is("strong") || is("i") || is("em") || is("u") || is("strike")) {
+        flush();
+        const TFontState previous = m_font;
+        if (is("b") || is("strong"))
+            m_font.Styles.Bold = true;
+        else if (is("i") || is("em"))
+            m_font.Styles.Italic = true;
+        else if (is("u"))
+            m_font.Styles.Underline = true;
+        else
+            m_font.Styles.StrikeOut = true;
+        push(previous);
+    } else if (is("/b") || is("/strong") || is("/i") || is("/em") || is("/u") || is("/strike")) {
+        flush();
+        if (is("/b") || is("/strong"))
+            m_font.Styles.Bold = false;
+        else if (is("/i") || is("/em"))
+            m_font.Styles.Italic = false;
+        else if (is("/u"))
+            m_font.Styles.Underline = false;
+        else
+            m_font.Styles.StrikeOut = false;
+        select();
+        pop();
+    } else if (is("font")) {
+        font();
+    } else if (is("/font")) {
+        flush();
+        restore();
+    } else if (is("pre")) {
+        flush();
+        p.CollapseBlanks = false;
+        const TFontState previous = m_font;
+        m_font.Name = m_options.DefaultCFontName;
+        m_font.Size = m_options.DefaultCFontSize;
+        push(previous);
+    } else if (is("/pre")) {
+        p.CollapseBlanks = true;
+        flush();
+        restore();
+    } else if (is("a")) {
+        link();
+    } else if (is("/a")) {
+        endLink();
+    } else if (is("img")) {
+        image();
+    } else if (is("hr")) {
+        flush();
+        part().addHorizontalLine(QColor(), 1, containerParaStyle());
+        m_openPara = -1;
+    } else if (is("ul") || is("ol")) {
+        openList(is("ol"));
+    } else if (is("/ul") || is("/ol")) {
+        closeList(is("/ol"));
+    } else if (is("li")) {
+        listItem();
+    } else if (is("table")) {
+        startTable();
+    } else if (is("/table")) {
+        endTable();
+    } else if (is("tr")) {
+        row();
+    } else if (is("/tr")) {
+        endRow();
+    } else if (is("td") || is("th")) {
+        cell(is("th"));
+    } else if (is("/td") || is("/th")) {
+        endCell(is("/th"));
+    }
+}
+
+// ---- Text -------------------------------------------------------------------------------
+
+void THtmlImport::flush()
+{
+    startPendingItem();
+    if (m_pending.isEmpty())
+        return;
+    const QString text = std::exchange(m_pending, QString());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        addPiece(text.mid(start, i - start));
+        newParagraph(true);
+        start = i + 1;
+    }
+    addPiece(text.mid(start));
+}
+
+void THtmlImport::startPendingItem()
+{
+    TContainerDataType& c = top();
+    if (!c.PendingItem)
+        return;
+    const TPendingItem item = *c.PendingItem;
+    c.PendingItem.reset();
+    if (c.Lists.empty() || c.ListStyle < 0)
+        return;
+    part().startListItem(containerParaStyle(), c.ListStyle, c.Lists.back().StyleLevel,
+                         std::max(item.Number, 1));
+    m_openPara = containerParaStyle();
+}
+
+void THtmlImport::addPiece(const QString& piece)
+{
+    if (piece.isEmpty())
+        return;
+    const int para = containerParaStyle();
+    int startPara = -1;
+    if (m_openPara != para) {
+        startPara = top().Lists.empty() ? para : continuationParaStyle();
+        m_openPara = para;
+    }
+    part().addText(utf8(piece), m_style, startPara, utf8(withoutLineBreaks(m_link)));
+}
+
+void THtmlImport::newParagraph(bool open)
+{
+    const int para = containerParaStyle();
+    part().addText({}, m_style, top().Lists.empty() ? para : continuationParaStyle());
+    m_openPara = open ? para : -1;
+}
+
+void THtmlImport::ensureParagraph()
+{
+    startPendingItem();
+    if (m_openPara != containerParaStyle())
+        newParagraph(true);
+}
+
+// ---- Text styles --------------------------------------------------------------------------
+
+void THtmlImport::select()
+{
+    TTextStyle look;
+    look.FontName = utf8(m_font.Name);
+    look.Size = m_font.Size;
+    look.Color = m_font.Color;
+    look.Bold = m_font.Styles.Bold;
+    look.Italic = m_font.Styles.Italic;
+    look.Underline = m_font.Styles.Underline;
+    look.StrikeOut = m_font.Styles.StrikeOut;
+    look.Jump = m_font.Link;
+    m_style = m_document.styles().findOrAddTextStyle(look);
+}
+
+void THtmlImport::push(const TFontState& previous)
+{
+    top().SavedStyles.push_back(previous);
+    select();
+}
+
+void THtmlImport::pop()
+{
+    if (!top().SavedStyles.empty())
+        top().SavedStyles.pop_back();
+}
+
+void THtmlImport::restore()
+{
+    TContainerDataType& c = top();
+    if (!c.SavedStyles.empty()) {
+        m_font = c.SavedStyles.back();
+        c.SavedStyles.pop_back();
+    } else {
+        m_font = m_base;
+    }
+    select();
+}
+
+// ---- Alignment ----------------------------------------------------------------------------
+
+int THtmlImport::paraStyleFor(TAlignment alignment)
+{
+    TStyleSheet& styles = m_document.styles();
+    if (styles.ParaStyles.empty())
+        styles.ParaStyles.push_back(TParaStyle{"Paragraph Style"});
+    if (styles.ParaStyles[0].Alignment == alignment)
+        return 0;
+    TParaStyle look = styles.ParaStyles[0];
+    look.Alignment = alignment;
+    return styles.findOrAddParaStyle(look);
+}
+
+int THtmlImport::containerParaStyle()
+{
+    return paraStyleFor(top().Alignments.back());
+}
+
+void THtmlImport::pushAlignment(const std::optional<QString>& align)
+{
+    std::vector<TAlignment>& alignments = top().Alignments;
+    alignments.push_back(alignmentOf(align).value_or(alignments.back()));
+}
+
+void THtmlImport::popAlignment()
+{
+    std::vector<TAlignment>& alignments = top().Alignments;
+    if (alignments.size() > 1)
+        alignments.pop_back();
+}
+
+// ---- Tags ---------------------------------------------------------------------------------
+
+void THtmlImport::readTitle()
+{
+    THtmlParser& p = *m_parser;
+    QString title;
+    while (p.nextToken()) {
+        if (p.kind() == THtmlParser::TTokenKind::Tag && p.tagName() == QLatin1String("/title"))
+            break;
+        if (p.kind() == THtmlParser::TTokenKind::Text)
+            title += p.text();
+    }
+    m_pageTitle = title.trimmed();
+    p.SkipLeadingBlank = true;
+}
+
+void THtmlImport::body()
+{
+    THtmlParser& p = *m_parser;
+    if (const std::optional<QString> bg = p.attribute(u"bgcolor")) {
+        top().Background = htmlColor(*bg);
+        m_document.setBackground(top().Background);
+    }
+    if (const std::optional<QString> text = p.attribute(u"text")) {
+        const QColor color = htmlColor(*text);
+        const bool atBase = m_font.Color == m_base.Color && !m_font.Link;
+        m_base.Color = color;
+        TStyleSheet& styles = m_document.styles();
+        if (m_options.ClearDocument && !styles.TextStyles.empty())
+            styles.TextStyles[0].Color = color;
+        if (atBase) {
+            m_font.Color = color;
+            select();
+        }
+    }
+    if (const std::optional<QString> link = p.attribute(u"link"))
+        m_linkColor = htmlColor(*link);
+    if (const std::optional<QString> background = p.attribute(u"background");
+        background && m_options.OnBackgroundRequired) {
+        if (const std::optional<TPicture> picture = m_options.OnBackgroundRequired(*background))
+            m_document.setBackgroundPicture(*picture);
+    }
+}
+
+void THtmlImport::font()
+{
+    THtmlParser& p = *m_parser;
+    flush();
+    const TFontState previous = m_font;
+    if (const std::optional<QString> face = p.attribute(u"face"); face && !face->trimmed().isEmpty())
+        m_font.Name = face->section(u',', 0, 0).trimmed();
+    if (const std::optional<QString> size = p.attribute(u"size")) {
+        const QString v = size->trimmed();
+        bool ok = false;
+        int n = v.mid(v.startsWith(u'+') || v.startsWith(u'-') ? 1 : 0).toInt(&ok);
+        int htmlSize = 3;
+        if (ok && v.startsWith(u'+'))
+            htmlSize = htmlSizeOf(m_font.Size) + std::min(n, 7);
+        else if (ok && v.startsWith(u'-'))
+            htmlSize = htmlSizeOf(m_font.Size) - std::min(n, 7);
+        else if (ok)
+            htmlSize = n;
+        m_font.Size = htmlSizePoints(htmlSize);
+    }
+    if (const std::optional<QString> color = p.attribute(u"color"))
+        m_font.Color = htmlColor(*color);
+    push(previous);
+}
+
+void THtmlImport::heading(int level)
+{
+    flush();
+    newParagraph(false);
+    const TFontState previous = m_font;
+    m_font.Size = kHeadingSizes[static_cast<std::size_t>(level - 1)];
+    m_font.Styles.Bold = true;
+    push(previous);
+}
+
+void THtmlImport::link()
+{
+    THtmlParser& p = *m_parser;
+    const std::optional<QString> href = p.attribute(u"href");
+    if (!href) {
+        flush();
+        const std::optional<QString> name = p.attribute(u"name");
+        ensureParagraph();
+        part().addCheckpoint(utf8(withoutLineBreaks(name.value_or(QString()))));
+        return;
+    }
+    if (!m_link.isEmpty())
+        return;
+    flush();
+    m_link = withoutLineBreaks(href->trimmed());
+    if (m_link.isEmpty())
+        m_link = QStringLiteral("#");
+    m_linkDepth = top().SavedStyles.size();
+    const TFontState previous = m_font;
+    m_font.Color = m_linkColor;
+    m_font.Styles = m_options.DefaultLinkStyle;
+    m_font.Link = true;
+    push(previous);
+}
+
+void THtmlImport::endLink()
+{
+    if (m_link.isEmpty())
+        return;
+    flush();
+    m_link.clear();
+    std::vector<TFontState>& saved = top().SavedStyles;
+    if (m_linkDepth < saved.size()) {
+        m_font = saved[m_linkDepth];
+        saved.resize(m_linkDepth);
+    } else {
+        m_font = m_base;
+    }
+    select();
+}
+
+void THtmlImport::image()
+{
+    THtmlParser& p = *m_parser;
+    flush();
+    const QString source = p.attribute(u"src").value_or(QString());
+    const int width = p.attribute(u"width").value_or(QString()).toInt();
+    const int height = p.attribute(u"height").value_or(QString()).toInt();
+    std::optional<TPicture> picture;
+    if (m_options.OnImageRequired)
+        picture = m_options.OnImageRequired(source);
+    if (m_options.OnImageRequired2)
+        m_options.OnImageRequired2(source, picture, height, width);
+    if (!picture || picture->isNull())
+        return;
+    TPictureOptions options;
+    options.Name = utf8(source);
+    options.Tag = utf8(m_link);
+    // Display sizes: bounded, so a page cannot ask for a picture of absurd size.
+    options.Width = std::clamp(width, 0, 10000);
+    options.Height = std::clamp(height, 0, 10000);
+    options.Spacing = 0;
+    ensureParagraph();
+    part().addPicture(*picture, options, -1);
+}
+
+} // namespace tess

@@ -1,0 +1,102 @@
+#include "importfolder.h"
+
+#include "chmfile.h"
+#include "sitemap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tess {
+
+TImportFolder::TImportFolder(const QString& root, const TChmFile* chm)
+    : m_root(QDir(root).absolutePath()), m_canonicalRoot(QFileInfo(root).canonicalFilePath()), m_chm(chm)
+{
+}
+
+bool TImportFolder::inside(const QString& path) const
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && !m_canonicalRoot.isEmpty()
+           && (canonical == m_canonicalRoot || canonical.startsWith(m_canonicalRoot + u'/'));
+}
+
+QString TImportFolder::findExact(const QString& relative) const
+{
+    const QString path = m_root + u'/' + relative;
+    return QFileInfo(path).isFile() && inside(path) && path != m_root ? path : QString();
+}
+
+QString TImportFolder::findIgnoringCase(const QString& relative) const
+{
+    QString folder = m_root;
+    const QStringList parts = relative.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        const QDir dir(folder);
+        const QStringList names = dir.entryList(last ? QDir::Files : QDir::Dirs | QDir::NoDotAndDotDot);
+        const auto match = std::find_if(names.begin(), names.end(), [&](const QString& n) {
+            return n.compare(parts[i], Qt::CaseInsensitive) == 0;
+        });
+        if (match == names.end())
+            return {};
+        folder += u'/' + *match;
+    }
+    return !parts.isEmpty() && inside(folder) ? folder : QString();
+}
+
+bool TImportFolder::fetch(const QString& relative) const
+{
+    if (!m_chm)
+        return false;
+    const std::optional<QByteArray> data = m_chm->read(relative);
+    if (!data)
+        return false;
+    const QString path = m_root + u'/' + relative;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder) || !inside(folder))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(*data);
+    return file.commit();
+}
+
+QString TImportFolder::find(const QString& relative) const
+{
+    if (relative.isEmpty() || relative.startsWith(u'/') || relative.split(u'/').contains(QLatin1String("..")))
+        return {};
+    QString path = findExact(relative);
+    if (path.isEmpty() && fetch(relative))
+        path = findExact(relative);
+    if (path.isEmpty())
+        path = findIgnoringCase(relative);
+    return path;
+}
+
+std::optional<QByteArray> TImportFolder::read(const QString& relative, qint64 limit) const
+{
+    const QString path = find(relative);
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (file.size() > limit || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+QString picturePath(const QString& pagePath, const QString& source)
+{
+    const QString src = source.trimmed();
+    if (src.isEmpty() || localTarget(src).External)
+        return {};
+    const bool fromRoot = src.startsWith(u'/') || src.startsWith(u'\\');
+    const qsizetype slash = pagePath.lastIndexOf(u'/');
+    const QString folder = slash >= 0 ? pagePath.left(slash) : QString();
+    const TLocalTarget target = localTarget(fromRoot || folder.isEmpty() ? src : folder + u'/' + src);
+    return target.External ? QString() : target.Path;
+}
+
+} // namespace tess
