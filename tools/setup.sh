@@ -13,6 +13,7 @@ PACKAGES=(
   fp-utils qpdf poppler-utils wkhtmltopdf
   libreoffice-writer-nogui libreoffice-draw-nogui
   xvfb xauth openbox x11-apps x11-utils
+  libqt6svg6 desktop-file-utils
   chromium
   python3.11-doc python3-sphinx
 )

@@ -68,13 +68,14 @@ TEntryLook entryLook(const tess::TTopic& entry, bool hasChildren, bool selected)
         look.Rgb = 0xFFFFFF;
         return look;
     }
-    if (entry.Window == tess::twPopup) {
+    // Out of date is a warning and wins over the popup green, as it does for other topics.
+    if (entry.Status == tess::tsOutOfDate) {
+        look.Rgb = 0xFF0000;  // red
+        look.Bold = true;
+    } else if (entry.Window == tess::twPopup) {
         look.Rgb = 0x008000;  // green
     } else if (entry.Status == tess::tsFinished) {
         look.Rgb = 0x0000FF;  // blue
-    } else if (entry.Status == tess::tsOutOfDate) {
-        look.Rgb = 0xFF0000;  // red
-        look.Bold = true;
     } else {
         look.Rgb = 0x000000;
     }

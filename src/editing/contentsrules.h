@@ -52,7 +52,8 @@ struct TEntryLook {
 };
 
 /// Entries with children are drawn normally. An entry without children: white when selected;
-/// otherwise green for a Popup topic, black for status 0, blue for 1, red and bold for 2.
+/// otherwise red and bold for status 2 (out of date, also for a Popup topic), green for a Popup
+/// topic, black for status 0, blue for 1.
 TEntryLook entryLook(const tess::TTopic& entry, bool hasChildren, bool selected);
 
 /// The font face of entries without children.

@@ -1,5 +1,7 @@
 #include "editingicons.h"
 
+#include "themeicons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -92,8 +94,31 @@ void drawStatus(QPainter& p, const QColor& colour)
 
 } // namespace
 
+/// The freedesktop icon name of a command picture, or null for the pictures of tree entries
+/// and states, which are drawn here.
+static const char* themeName(TEditingIcon which)
+{
+    switch (which) {
+    case TEditingIcon::NewTopic: return "document-new";
+    case TEditingIcon::Edit: return "document-edit";
+    case TEditingIcon::Delete: return "edit-delete";
+    case TEditingIcon::Left: return "go-previous";
+    case TEditingIcon::Right: return "go-next";
+    case TEditingIcon::Up: return "go-up";
+    case TEditingIcon::Down: return "go-down";
+    case TEditingIcon::ExpandAll: return "expand-all";
+    case TEditingIcon::CollapseAll: return "collapse-all";
+    default: return nullptr;
+    }
+}
+
 QIcon editingIcon(TEditingIcon which)
 {
+    if (const char* name = themeName(which)) {
+        QIcon themed = tess::themeIcon(name);
+        if (!themed.isNull())
+            return themed;
+    }
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
+#include <QMenu>
 #include <QShortcut>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -97,6 +98,8 @@ struct TfrmContents::Ui {
     std::unique_ptr<TContentsModel> Model;
     QTreeView* Tree = nullptr;
     std::map<QString, QToolButton*> Buttons;
+    QMenu* Menu = nullptr;
+    std::map<QAction*, QString> MenuCommands;  // action -> the button it stands for
     TfrmInput* Input = nullptr;
     TfrmTopicProperties* TopicProperties = nullptr;
 };
@@ -193,6 +196,54 @@ void TfrmContents::buildUi()
     connect(enter, &QShortcut::activated, this, &TfrmContents::openSelectedTopic);
     auto* keypadEnter = new QShortcut(QKeySequence(Qt::Key_Enter), tree, nullptr, nullptr, Qt::WidgetShortcut);
     connect(keypadEnter, &QShortcut::activated, this, &TfrmContents::openSelectedTopic);
+
+    // Keys of the tree, as file managers have them.
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence(Qt::Key_F2), [this] { editEntry(); }},
+        {QKeySequence(Qt::Key_Delete), [this] { deleteEntry(); }},
+        {QKeySequence(Qt::Key_Insert), [this] { newTopic(); }},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] { showContextMenu(); }},
+        {QKeySequence(Qt::Key_Menu), [this] { showContextMenu(); }},
+    };
+    for (const auto& [key, run] : keys) {
+        auto* shortcut = new QShortcut(key, tree, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    }
+
+    // The context menu: the buttons' commands in their order, the moves apart.
+    m_ui->Menu = new QMenu(this);
+    m_ui->Menu->setObjectName(QStringLiteral("ContentsMenu"));
+    int lastRow = 0;
+    for (const TButtonDef& def : kButtons) {
+        if (def.Row != lastRow || QLatin1String(def.Name) == QLatin1String("Writing"))
+            m_ui->Menu->addSeparator();
+        lastRow = def.Row;
+        const QString name = QString::fromLatin1(def.Name);
+        QAction* action = m_ui->Menu->addAction(editingIcon(def.Icon), QString::fromUtf8(def.Hint));
+        action->setObjectName(QStringLiteral("menu") + name);
+        m_ui->MenuCommands[action] = name;
+        connect(action, &QAction::triggered, this, commands.at(name));
+    }
+    const std::pair<const char*, QKeySequence> menuKeys[] = {
+        {"Edit", QKeySequence(Qt::Key_F2)},
+        {"Delete", QKeySequence(Qt::Key_Delete)},
+        {"NewTopic", QKeySequence(Qt::Key_Insert)},
+    };
+    for (const auto& [name, key] : menuKeys) {
+        for (const auto& [action, command] : m_ui->MenuCommands) {
+            if (command == QLatin1String(name))
+                action->setShortcut(key);  // shown in the menu; the tree's shortcut runs it
+        }
+    }
+    for (QAction* action : m_ui->Menu->actions())
+        action->setShortcutContext(Qt::WidgetShortcut);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& pos) {
+        const QModelIndex at = tree->indexAt(pos);
+        if (at.isValid())
+            selectNode(m_ui->Model->node(at));
+        showContextMenu(tree->viewport()->mapToGlobal(pos));
+    });
 
     m_ui->Input = new TfrmInput(this);
     m_ui->TopicProperties = new TfrmTopicProperties(this);
@@ -307,12 +358,14 @@ void TfrmContents::projectEdited()
 
 void TfrmContents::newChapter()
 {
-    m_ui->Input->prepare(QStringLiteral("New Chapter"), QString());
+    m_ui->Input->prepare(QStringLiteral("New Chapter"), QString(), QStringLiteral("Chapter &title:"));
     if (m_ui->Input->exec() != QDialog::Accepted)
         return;
     const TTreePlace place = placementFor(selectedNode());
-    m_ui->Model->insertEntry(place, tess::TTopic::makeChapter(m_ui->Input->text().toStdString()));
+    TTreeNode* created =
+        m_ui->Model->insertEntry(place, tess::TTopic::makeChapter(m_ui->Input->text().toStdString()));
     afterTreeChange(true);
+    selectNode(created);
 }
 
 void TfrmContents::newTopic()
@@ -325,8 +378,9 @@ void TfrmContents::newTopic()
     if (dialog->exec() != QDialog::Accepted)
         return;
     const TTreePlace place = placementFor(selectedNode());
-    m_ui->Model->insertEntry(place, makeNewTopic(prog.Tree, dialog->info(), today));
+    TTreeNode* created = m_ui->Model->insertEntry(place, makeNewTopic(prog.Tree, dialog->info(), today));
     afterTreeChange(true);
+    selectNode(created);
 }
 
 void TfrmContents::editEntry()
@@ -336,7 +390,8 @@ void TfrmContents::editEntry()
         return;
     tess::TTopic& entry = node->topic();
     if (entry.isChapter()) {
-        m_ui->Input->prepare(QStringLiteral("Edit Chapter"), QString::fromStdString(entry.Title));
+        m_ui->Input->prepare(QStringLiteral("Edit Chapter"), QString::fromStdString(entry.Title),
+                                 QStringLiteral("Chapter &title:"));
         if (m_ui->Input->exec() != QDialog::Accepted)
             return;
         const std::string title = m_ui->Input->text().toStdString();
@@ -396,8 +451,9 @@ void TfrmContents::setStatus(int status)
 
 namespace {
 
+/// Moves the selected entry; it stays selected in its new place, so moves can be repeated.
 /// True when the move changed the tree.
-bool moveSelected(TfrmContents& window, TContentsModel& model, TMoveKind kind, bool keepSelection)
+bool moveSelected(TfrmContents& window, TContentsModel& model, TMoveKind kind)
 {
     TTreeNode* node = window.selectedNode();
     if (!node)
@@ -405,7 +461,7 @@ bool moveSelected(TfrmContents& window, TContentsModel& model, TMoveKind kind, b
     const bool moved = model.moveEntry(node, kind);
     window.refreshIcons(true);
     if (moved)
-        window.selectNode(keepSelection ? node : nullptr);
+        window.selectNode(node);
     return moved;
 }
 
@@ -413,25 +469,25 @@ bool moveSelected(TfrmContents& window, TContentsModel& model, TMoveKind kind, b
 
 void TfrmContents::moveLeft()
 {
-    if (moveSelected(*this, *m_ui->Model, TMoveKind::Left, false))
+    if (moveSelected(*this, *m_ui->Model, TMoveKind::Left))
         projectEdited();
 }
 
 void TfrmContents::moveRight()
 {
-    if (moveSelected(*this, *m_ui->Model, TMoveKind::Right, false))
+    if (moveSelected(*this, *m_ui->Model, TMoveKind::Right))
         projectEdited();
 }
 
 void TfrmContents::moveUp()
 {
-    if (moveSelected(*this, *m_ui->Model, TMoveKind::Up, true))
+    if (moveSelected(*this, *m_ui->Model, TMoveKind::Up))
         projectEdited();
 }
 
 void TfrmContents::moveDown()
 {
-    if (moveSelected(*this, *m_ui->Model, TMoveKind::Down, true))
+    if (moveSelected(*this, *m_ui->Model, TMoveKind::Down))
         projectEdited();
 }
 
@@ -532,6 +588,33 @@ QToolButton* TfrmContents::button(const QString& name) const
 {
     const auto it = m_ui->Buttons.find(name);
     return it == m_ui->Buttons.end() ? nullptr : it->second;
+}
+
+QMenu* TfrmContents::contextMenu() const
+{
+    return m_ui->Menu;
+}
+
+void TfrmContents::showContextMenu(QPoint globalPos)
+{
+    // The entries read and work as the buttons do, in the interface language too.
+    for (const auto& [action, name] : m_ui->MenuCommands) {
+        action->setEnabled(button(name)->isEnabled());
+        action->setText(button(name)->toolTip());
+    }
+    if (globalPos.isNull()) {
+        QTreeView* tree = m_ui->Tree;
+        const QRect item = tree->visualRect(tree->currentIndex());
+        const QPoint local = item.isValid() ? item.bottomLeft() + QPoint(16, 0) : QPoint(8, 8);
+        globalPos = tree->viewport()->mapToGlobal(local);
+    }
+    m_ui->Menu->popup(globalPos);
+}
+
+Qt::WindowFlags TfrmContents::frameFlags()
+{
+    return Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+           | Qt::WindowMaximizeButtonHint;
 }
 
 void TfrmContents::closeEvent(QCloseEvent* event)

@@ -20,9 +20,15 @@ namespace tess {
 class TTreeNode;
 }
 
+class QMenu;
+
 class TfrmContents : public QWidget {
     Q_OBJECT
 public:
+    /// The flags of the frame that holds the window: a title and the maximise button. The
+    /// window lives for the whole run, so it offers no close or minimise button that would
+    /// do nothing.
+    static Qt::WindowFlags frameFlags();
     /// Help context number of the window.
     static constexpr int HelpContext = 15;
 
@@ -85,6 +91,12 @@ public:
     /// Tool bar buttons by name: "NewChapter", "NewTopic", "Edit", "Delete", "Writing",
     /// "Finished", "OutOfDate", "Left", "Right", "Up", "Down", "ExpandAll", "CollapseAll".
     QToolButton* button(const QString& name) const;
+    /// The tree's context menu: the window's commands, enabled as their buttons are. It opens
+    /// on a right click, the menu key or Shift+F10; the tree also answers F2 (edit or retitle),
+    /// Delete, Insert (new topic) and Enter (open).
+    QMenu* contextMenu() const;
+    /// Opens the context menu at `globalPos`, or beside the selected entry when it is null.
+    void showContextMenu(QPoint globalPos = {});
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 
 class TfrmInput : public QDialog {
@@ -11,14 +12,16 @@ class TfrmInput : public QDialog {
 public:
     explicit TfrmInput(QWidget* parent = nullptr);
 
-    /// Sets the caption and the field's text.
-    void prepare(const QString& caption, const QString& text);
+    /// Sets the caption, the field's text and the label above the field (none when empty).
+    void prepare(const QString& caption, const QString& text, const QString& prompt = {});
     QString text() const;
     QLineEdit* field() const { return m_field; }
+    QLabel* label() const { return m_label; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QLabel* m_label;
     QLineEdit* m_field;
 };

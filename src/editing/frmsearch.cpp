@@ -69,6 +69,11 @@ private:
 
 } // namespace
 
+QString nothingFoundText()
+{
+    return QStringLiteral("No title contains this text.");
+}
+
 TfrmSearch::TfrmSearch(TMainWindowHooks* hooks, TfrmContents* contents, QWidget* parent)
     : QWidget(parent), m_hooks(hooks), m_contents(contents)
 {
@@ -95,6 +100,9 @@ TfrmSearch::TfrmSearch(TMainWindowHooks* hooks, TfrmContents* contents, QWidget*
     m_btnOpen->setEnabled(false);
     m_btnSearch->setEnabled(false);
     m_btnSearch->setDefault(true);
+    m_lblStatus = new QLabel(this);
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setGeometry(kListLeft, 272, kListWidth - 170, 25);
     layoutSearchBox();
 
     connect(m_edit, &QLineEdit::textChanged, this,
@@ -169,11 +177,22 @@ void TfrmSearch::search()
         item->setData(NumberRole, hit.TopicId);
         item->setData(TitleRole, hit.Title);
     }
-    if (m_list->count() > 0) {
+    // The first topic among the results is selected, so Open opens it straight away;
+    // chapters do not open.
+    int firstTopic = -1;
+    for (int i = 0; i < m_list->count() && firstTopic < 0; ++i) {
+        if (m_list->item(i)->data(KindRole).toChar() != QLatin1Char('h'))
+            firstTopic = i;
+    }
+    if (firstTopic >= 0) {
+        m_list->setCurrentRow(firstTopic);
         m_btnOpen->setEnabled(true);
         m_btnOpen->setDefault(true);
         m_btnSearch->setDefault(false);
+    } else {
+        m_btnOpen->setEnabled(false);
     }
+    m_lblStatus->setText(m_list->count() == 0 ? nothingFoundText() : QString());
     m_list->setFocus();
 }
 

@@ -14,6 +14,9 @@ class QPushButton;
 class TMainWindowHooks;
 class TfrmContents;
 
+/// The line shown when a search finds no title.
+QString nothingFoundText();
+
 class TfrmSearch : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +45,8 @@ public:
     QPushButton* openButton() const { return m_btnOpen; }
     QPushButton* searchButton() const { return m_btnSearch; }
     QLabel* findLabel() const { return m_label; }
+    /// Says when a search found nothing; empty otherwise.
+    QLabel* statusLabel() const { return m_lblStatus; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,4 +63,5 @@ private:
     QListWidget* m_list;
     QPushButton* m_btnOpen;
     QPushButton* m_btnSearch;
+    QLabel* m_lblStatus;
 };

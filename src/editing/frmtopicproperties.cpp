@@ -1,5 +1,7 @@
 #include "frmtopicproperties.h"
 
+#include <algorithm>
+
 #include "mainwindowhooks.h"
 #include "messenger.h"
 
@@ -8,6 +10,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,18 +32,17 @@ QButtonGroup* radioGroup(QGroupBox* box, const char* const* names, int count, in
     return group;
 }
 
+/// A date the dialog shows but does not edit: a sunken frame on the window's own colour
+/// (not the white of a field), its text selectable for copying, never cut short.
 QLabel* dateLabel(QWidget* parent, const QRect& geometry)
 {
     auto* label = new QLabel(parent);
     label->setGeometry(geometry);
-    label->setAutoFillBackground(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(pal);
-    label->setFrameShape(QFrame::Panel);
+    label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
     label->setIndent(2);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setFocusPolicy(Qt::NoFocus);
     return label;
 }
 
@@ -67,6 +69,7 @@ TfrmTopicProperties::TfrmTopicProperties(QWidget* parent)
     m_edIDH->setObjectName(QStringLiteral("edIDH"));
     m_edIDH->setGeometry(12, 73, 90, 22);
     m_edIDH->setMaxLength(16);
+    m_edIDH->setValidator(new QIntValidator(1, 999999, m_edIDH));
     lblIDH->setBuddy(m_edIDH);
     auto* note = new QLabel(QStringLiteral("Generate it automatically from the Properties."), this);
     note->setGeometry(110, 73, 290, 22);
@@ -94,19 +97,33 @@ TfrmTopicProperties::TfrmTopicProperties(QWidget* parent)
     auto* lblCreated = new QLabel(QStringLiteral("Created"), boxDate);
     lblCreated->setGeometry(5, 20, 52, 18);
     m_lblCreated = dateLabel(boxDate, QRect(57, 20, 82, 18));
+    m_lblCreated->setObjectName(QStringLiteral("lblCreated"));
     auto* lblModified = new QLabel(QStringLiteral("Modified"), boxDate);
     lblModified->setGeometry(5, 44, 52, 18);
     m_lblModified = dateLabel(boxDate, QRect(57, 44, 82, 18));
+    m_lblModified->setObjectName(QStringLiteral("lblModified"));
+    // The dates are as wide as the font needs, so a long date form is never cut short.
+    const int dateWidth = std::max(82, fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000  ")) + 8);
+    const int grow = std::max(0, dateWidth - 82);
+    if (grow > 0) {
+        setFixedSize(width() + grow, height());
+        boxDate->setGeometry(254, 152, 143 + grow, 70);
+        m_lblCreated->setFixedWidth(dateWidth);
+        m_lblModified->setFixedWidth(dateWidth);
+        m_edTitle->resize(m_edTitle->width() + grow, m_edTitle->height());
+    }
 
     m_btnHelp = new QPushButton(QStringLiteral("&Help"), this);
     m_btnHelp->setGeometry(12, 230, 75, 25);
     m_btnHelp->setAutoDefault(false);
-    m_btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    m_btnOk = new QPushButton(QStringLiteral("&OK"), this);
     m_btnOk->setGeometry(240, 230, 75, 25);
     m_btnOk->setDefault(true);
     m_btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_btnCancel->setGeometry(322, 230, 75, 25);
     m_btnCancel->setAutoDefault(false);
+    m_btnOk->move(m_btnOk->x() + grow, m_btnOk->y());
+    m_btnCancel->move(m_btnCancel->x() + grow, m_btnCancel->y());
 
     windowButton(0)->setChecked(true);
     statusButton(0)->setChecked(true);

@@ -46,7 +46,7 @@ public:
     QPushButton* okButton() const { return m_btnOk; }
     QPushButton* cancelButton() const { return m_btnCancel; }
 
-    /// "&Ok": closes with OK only when the checks pass.
+    /// "&OK": closes with OK only when the checks pass.
     void btnOkClick();
 
 protected:

@@ -9,7 +9,8 @@ class TBoxMessenger final : public TMessenger {
 public:
     void showMessage(QWidget* parent, const QString& text) override
     {
-        QMessageBox::information(parent, QApplication::applicationName(), text);
+        // Titled with the program's name ("Tessarin"), not its file name.
+        QMessageBox::information(parent, QStringLiteral("Tessarin"), text);
     }
     bool askYesNo(QWidget* parent, const QString& text) override
     {

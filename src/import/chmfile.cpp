@@ -291,6 +291,7 @@ void TChmFile::readSystemData()
                 break;
             switch (code) {
             case 0: m_contentsFile = recordString(data, at, length); break;
+            case 1: m_indexFile = recordString(data, at, length); break;
             case 2: m_defaultTopic = recordString(data, at, length); break;
             case 3: m_title = recordString(data, at, length); break;
             default: break;
@@ -302,6 +303,17 @@ void TChmFile::readSystemData()
         m_defaultTopic = objectPath(m_defaultTopic);
     if (!m_contentsFile.isEmpty())
         m_contentsFile = objectPath(m_contentsFile);
+    if (!m_indexFile.isEmpty())
+        m_indexFile = objectPath(m_indexFile);
+    if (m_indexFile.isEmpty() || !contains(m_indexFile)) {
+        m_indexFile.clear();
+        for (const QString& name : fileNames()) {
+            if (name.endsWith(QLatin1String(".hhk"), Qt::CaseInsensitive)) {
+                m_indexFile = name;
+                break;
+            }
+        }
+    }
 }
 
 } // namespace tess

@@ -35,6 +35,9 @@ public:
     QString defaultTopic() const { return m_defaultTopic; }
     /// The contents file's path, with a leading "/"; empty when none.
     QString contentsFile() const { return m_contentsFile; }
+    /// The keyword index file ("/index.hhk"): the one the system data names, else the first
+    /// ".hhk" object of the file; empty when it has none.
+    QString indexFile() const { return m_indexFile; }
     QString title() const { return m_title; }
 
     /// Normalises an object path: "/" separators and one leading "/".
@@ -48,6 +51,7 @@ private:
     chmFile* m_handle;
     QString m_defaultTopic;
     QString m_contentsFile;
+    QString m_indexFile;
     QString m_title;
 };
 

@@ -82,7 +82,7 @@ constexpr TCaptionRow kCatalogue[] = {
     /* properties page Browser HTML */ {TCaption::PropertiesBrowserHtml, {"Browser HTML", "Browser HTML", "Browser HTML", "Browser HTML", "Browser HTML"}},
     /* properties page PDF */ {TCaption::PropertiesPdf, {"PDF", "PDF", "PDF", "PDF", "PDF"}},
     /* properties button Defaults */ {TCaption::PropertiesDefaults, {"&Defaults", "&По умолчанию", "&Défauts", "&Predefiniti", "&Predeterminados"}},
-    /* properties button Ok */ {TCaption::PropertiesOk, {"&Ok", "&Ok", "&Ok", "&Ok", "&Ok"}},
+    /* properties button Ok */ {TCaption::PropertiesOk, {"&OK", "&OK", "&OK", "&OK", "&OK"}},
     /* properties button Cancel */ {TCaption::PropertiesCancel, {"&Cancel", "&Отмена", "&Annuler", "&Annulla", "&Cancelar"}},
 };
 

@@ -96,7 +96,7 @@ void TfrmProperties::Impl::charsetRule()
 
 void TfrmProperties::Impl::fontRule()
 {
-    lblFont->setText(fontText(fontFace, fontSize, lblCharset->text()));
+    showFontText(fontText(fontFace, fontSize, lblCharset->text()));
 }
 
 void TfrmProperties::Impl::chooseFont()
@@ -318,6 +318,51 @@ void TfrmProperties::Impl::pageSizeRule()
         pdfWidth->setText(boxes->width);
         pdfHeight->setText(boxes->height);
     }
+    applyMarginUnit(marginUnit(pdfPageSize->currentText()));
+}
+
+void TfrmProperties::Impl::showFontText(const QString& text)
+{
+    // The file's form stays in lblFont (what Store reads); the button shows the font.
+    lblFont->setText(text);
+    btnFont->setText(readableFontText(text));
+    btnFont->setToolTip(text);
+}
+
+void TfrmProperties::Impl::showMargins(const std::array<double, 4>& inches)
+{
+    const std::array<QLineEdit*, 4> boxes = marginBoxes();
+    for (int i = 0; i < 4; ++i) {
+        boxes[i]->setText(lengthText(inches[i], marginUnitShown));
+        loadedMargins[i] = inches[i];
+        loadedMarginTexts[i] = boxes[i]->text();
+    }
+}
+
+std::array<double, 4> TfrmProperties::Impl::marginsInInches() const
+{
+    const std::array<QLineEdit*, 4> boxes = marginBoxes();
+    std::array<double, 4> inches{};
+    for (int i = 0; i < 4; ++i) {
+        inches[i] = boxes[i]->text() == loadedMarginTexts[i]
+                        ? loadedMargins[i]
+                        : inchesFromText(boxes[i]->text(), marginUnitShown);
+    }
+    return inches;
+}
+
+void TfrmProperties::Impl::applyMarginUnit(TLengthUnit unit)
+{
+    if (unit == marginUnitShown)
+        return;
+    const std::array<double, 4> inches = marginsInInches();
+    marginUnitShown = unit;
+    const std::array<QLineEdit*, 4> boxes = marginBoxes();
+    for (int i = 0; i < 4; ++i) {
+        setNumberRange(boxes[i], marginRange(unit));
+        marginUnitLabels[i]->setText(unitName(unit));
+    }
+    showMargins(inches);
 }
 
 void TfrmProperties::Impl::orientationRule()
@@ -357,7 +402,7 @@ void TfrmProperties::loadSettings()
     d->lblLanguage->setText(qs(s.genLanguage));
     d->selectCombo(d->cbCharset, charsetNameForNumber(qs(s.genCharset)));
     d->lblCharset->setText(qs(s.genCharset));
-    d->lblFont->setText(qs(s.genDefaultFont));
+    d->showFontText(qs(s.genDefaultFont));
     d->ckGenerateID->setChecked(s.genGenerateID);
 
     const QStringList names = winHelpRowNames();
@@ -397,10 +442,7 @@ void TfrmProperties::loadSettings()
             each->setChecked(false);
         d->pdfOrientation->setExclusive(true);
     }
-    d->pdfLeft->setText(realText(s.pdfLeft));
-    d->pdfTop->setText(realText(s.pdfTop));
-    d->pdfRight->setText(realText(s.pdfRight));
-    d->pdfBottom->setText(realText(s.pdfBottom));
+    d->showMargins({s.pdfLeft, s.pdfTop, s.pdfRight, s.pdfBottom});
     d->pageSizeRule();
 }
 
@@ -438,10 +480,11 @@ void TfrmProperties::storeSettings()
     s.pdfWidth = realFromText(d->pdfWidth->text());
     s.pdfHeight = realFromText(d->pdfHeight->text());
     s.pdfOrientation = d->pdfOrientation->checkedId();
-    s.pdfLeft = realFromText(d->pdfLeft->text());
-    s.pdfTop = realFromText(d->pdfTop->text());
-    s.pdfRight = realFromText(d->pdfRight->text());
-    s.pdfBottom = realFromText(d->pdfBottom->text());
+    const std::array<double, 4> margins = d->marginsInInches();
+    s.pdfLeft = margins[0];
+    s.pdfTop = margins[1];
+    s.pdfRight = margins[2];
+    s.pdfBottom = margins[3];
 }
 
 void TfrmProperties::resetToDefaults()
@@ -482,8 +525,7 @@ void TfrmProperties::resetToDefaults()
 
     d->selectCombo(d->pdfPageSize, QString::fromLatin1(kPageSizeA4));
     d->pdfOrientation->button(0)->setChecked(true);
-    for (QLineEdit* margin : {d->pdfLeft, d->pdfTop, d->pdfRight, d->pdfBottom})
-        margin->setText(QStringLiteral("1.0"));
+    d->showMargins({1.0, 1.0, 1.0, 1.0});
 
     d->framesRule();
     d->javascriptRule();

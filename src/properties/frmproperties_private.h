@@ -108,6 +108,12 @@ struct TfrmProperties::Impl {
     QLineEdit* pdfTop = nullptr;
     QLineEdit* pdfRight = nullptr;
     QLineEdit* pdfBottom = nullptr;
+    std::array<QLabel*, 4> marginUnitLabels{};
+    // The unit the margin boxes show now, and what Load put there: a margin whose text is
+    // unchanged keeps its stored value exactly, whatever unit it was shown in.
+    TLengthUnit marginUnitShown = TLengthUnit::Inch;
+    std::array<double, 4> loadedMargins{};
+    std::array<QString, 4> loadedMarginTexts;
 
     Impl(TfrmProperties* owner, TProperties& target) : q(owner), settings(target) {}
 
@@ -122,6 +128,7 @@ struct TfrmProperties::Impl {
     void languageRule();
     void charsetRule();
     void fontRule();
+    void showFontText(const QString& text);
     void chooseFont();
     void setGridRow(int row, const QString& name, const TWinHelpWindow& window);
     TWinHelpWindow gridRow(int row) const;
@@ -143,6 +150,10 @@ struct TfrmProperties::Impl {
     void pickBackColor();
     void pickEntryColor(int index);
     void pageSizeRule();
+    std::array<QLineEdit*, 4> marginBoxes() const { return {pdfLeft, pdfTop, pdfRight, pdfBottom}; }
+    void showMargins(const std::array<double, 4>& inches);
+    std::array<double, 4> marginsInInches() const;
+    void applyMarginUnit(TLengthUnit unit);
     void orientationRule();
     void selectCombo(QComboBox* combo, const QString& text);
 };

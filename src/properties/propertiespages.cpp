@@ -52,7 +52,7 @@ void TfrmProperties::Impl::build()
     btnDefaults = new QPushButton(QStringLiteral("&Defaults"), q);
     btnDefaults->setObjectName(QStringLiteral("btnDefaults"));
     btnDefaults->setAutoDefault(false);
-    btnOk = new QPushButton(QStringLiteral("&Ok"), q);
+    btnOk = new QPushButton(QStringLiteral("&OK"), q);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), q);
@@ -115,9 +115,12 @@ QWidget* TfrmProperties::Impl::buildGeneral()
     lblFont->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setBackground(lblFont, Qt::white);
     lblFont->setMinimumHeight(22);
+    lblFont->hide();  // holds the file's form; the button shows the font as a person reads it
     btnFont = new QToolButton(page);
     btnFont->setObjectName(QStringLiteral("btnFont"));
     btnFont->setText(QStringLiteral("..."));
+    btnFont->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnFont->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     ckGenerateID = new QCheckBox(QStringLiteral("Generate Help IDs"), page);
     ckGenerateID->setObjectName(QStringLiteral("ckGenerateID"));
@@ -135,11 +138,10 @@ QWidget* TfrmProperties::Impl::buildGeneral()
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Title"), edTitle);
     form->addRow(QStringLiteral("Copyright"), edCopyright);
-    form->addRow(QStringLiteral("Auhor"), edAuthor);
+    form->addRow(QStringLiteral("Author"), edAuthor);
     form->addRow(QStringLiteral("Language"), languageRow);
     form->addRow(QStringLiteral("Charset"), charsetRow);
     form->addRow(QStringLiteral("Default Font"), fontRow);
-    form->addRow(QString(), new QLabel(QStringLiteral("as Name, Size, Charset"), page));
 
     auto* note = navyLabel(
         QStringLiteral("Activate it to automatically increment IDH_n by 1 (start is 1)"), page);
@@ -447,15 +449,17 @@ QWidget* TfrmProperties::Impl::buildPdf()
     pdfSubject = new QLineEdit(page);
     pdfSubject->setObjectName(QStringLiteral("pdfSubject"));
 
-    auto* sizeGroup = new QGroupBox(QStringLiteral(" Size (inch) "), page);
+    auto* sizeGroup = new QGroupBox(QStringLiteral(" Size "), page);
     pdfPageSize = new QComboBox(sizeGroup);
     pdfPageSize->setObjectName(QStringLiteral("pdfPageSize"));
     pdfPageSize->addItems(pageSizeNames());
     pdfPageSize->setCurrentIndex(-1);
     pdfWidth = new QLineEdit(sizeGroup);
     pdfWidth->setObjectName(QStringLiteral("pdfWidth"));
+    setNumberRange(pdfWidth, pageSideRange());
     pdfHeight = new QLineEdit(sizeGroup);
     pdfHeight->setObjectName(QStringLiteral("pdfHeight"));
+    setNumberRange(pdfHeight, pageSideRange());
     lblWidth = new QLabel(QStringLiteral("Width"), sizeGroup);
     lblWidth->setObjectName(QStringLiteral("lblWidth"));
     lblHeight = new QLabel(QStringLiteral("Height"), sizeGroup);
@@ -464,14 +468,16 @@ QWidget* TfrmProperties::Impl::buildPdf()
     sizeLayout->addWidget(pdfPageSize, 0, 0, 1, 2);
     sizeLayout->addWidget(lblWidth, 1, 0);
     sizeLayout->addWidget(pdfWidth, 1, 1);
+    sizeLayout->addWidget(new QLabel(unitName(TLengthUnit::Inch), sizeGroup), 1, 2);
     sizeLayout->addWidget(lblHeight, 2, 0);
     sizeLayout->addWidget(pdfHeight, 2, 1);
+    sizeLayout->addWidget(new QLabel(unitName(TLengthUnit::Inch), sizeGroup), 2, 2);
 
     auto* orientationGroup = new QGroupBox(QStringLiteral(" Orientation "), page);
     orientationGroup->setObjectName(QStringLiteral("grpOrientation"));
     auto* portrait = new QRadioButton(QStringLiteral("Portrait"), orientationGroup);
     portrait->setObjectName(QStringLiteral("rbPortrait"));
-    auto* landscape = new QRadioButton(QStringLiteral("Lanscape"), orientationGroup);
+    auto* landscape = new QRadioButton(QStringLiteral("&Landscape"), orientationGroup);
     landscape->setObjectName(QStringLiteral("rbLandscape"));
     pdfOrientation = new QButtonGroup(orientationGroup);
     pdfOrientation->setObjectName(QStringLiteral("pdfOrientation"));
@@ -487,10 +493,11 @@ QWidget* TfrmProperties::Impl::buildPdf()
     orientationLayout->addLayout(radios);
     orientationLayout->addWidget(imgOrientation);
 
-    auto* marginGroup = new QGroupBox(QStringLiteral(" Margins (inch) "), page);
+    auto* marginGroup = new QGroupBox(QStringLiteral(" Margins "), page);
     auto margin = [&](const char* name) {
         auto* box = new QLineEdit(marginGroup);
         box->setObjectName(QString::fromLatin1(name));
+        setNumberRange(box, marginRange(marginUnitShown));
         return box;
     };
     pdfLeft = margin("pdfLeft");
@@ -498,14 +505,19 @@ QWidget* TfrmProperties::Impl::buildPdf()
     pdfRight = margin("pdfRight");
     pdfBottom = margin("pdfBottom");
     auto* marginLayout = new QGridLayout(marginGroup);
-    marginLayout->addWidget(new QLabel(QStringLiteral("Left"), marginGroup), 0, 0);
-    marginLayout->addWidget(pdfLeft, 0, 1);
-    marginLayout->addWidget(new QLabel(QStringLiteral("Top"), marginGroup), 0, 2);
-    marginLayout->addWidget(pdfTop, 0, 3);
-    marginLayout->addWidget(new QLabel(QStringLiteral("Right"), marginGroup), 1, 0);
-    marginLayout->addWidget(pdfRight, 1, 1);
-    marginLayout->addWidget(new QLabel(QStringLiteral("Bottom"), marginGroup), 1, 2);
-    marginLayout->addWidget(pdfBottom, 1, 3);
+    const char* marginNames[] = {"Left", "Top", "Right", "Bottom"};
+    const std::array<QLineEdit*, 4> boxes = marginBoxes();
+    for (int i = 0; i < 4; ++i) {
+        const int row = i / 2;
+        const int column = (i % 2) * 3;
+        auto* label = new QLabel(QString::fromLatin1(marginNames[i]), marginGroup);
+        label->setBuddy(boxes[i]);
+        marginUnitLabels[i] = new QLabel(unitName(marginUnitShown), marginGroup);
+        marginUnitLabels[i]->setObjectName(QStringLiteral("lblMarginUnit%1").arg(i));
+        marginLayout->addWidget(label, row, column);
+        marginLayout->addWidget(boxes[i], row, column + 1);
+        marginLayout->addWidget(marginUnitLabels[i], row, column + 2);
+    }
 
     auto* subject = new QFormLayout;
     subject->addRow(QStringLiteral("Subject"), pdfSubject);

@@ -3,6 +3,9 @@
 #include "model/values.h"
 
 #include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
 #include <QPalette>
 
 namespace tess {
@@ -115,6 +118,16 @@ TTopStrip topStrip(bool useArrows, bool showContents)
     return {useArrows, showContents, useArrows || showContents};
 }
 
+QString readableFontText(const QString& fontText)
+{
+    const QStringList parts = fontText.split(u',');
+    bool sized = false;
+    const int size = parts.size() >= 2 ? parts[1].trimmed().toInt(&sized) : 0;
+    if (!sized || parts[0].trimmed().isEmpty())
+        return fontText;
+    return QStringLiteral("%1, %2 pt").arg(parts[0].trimmed()).arg(size);
+}
+
 QStringList pageSizeNames()
 {
     return {QString::fromLatin1(kPageSizeA4), QString::fromLatin1(kPageSizeLetter),
@@ -140,6 +153,50 @@ QString realText(double value)
 double realFromText(const QString& text)
 {
     return readReal(text.toStdString());
+}
+
+TLengthUnit marginUnit(const QString& sizeName)
+{
+    return sizeName == QLatin1String(kPageSizeA4) ? TLengthUnit::Millimetre : TLengthUnit::Inch;
+}
+
+QString unitName(TLengthUnit unit)
+{
+    return unit == TLengthUnit::Millimetre ? QStringLiteral("mm") : QStringLiteral("in");
+}
+
+namespace {
+constexpr double kMillimetresPerInch = 25.4;
+}
+
+QString lengthText(double inches, TLengthUnit unit)
+{
+    if (unit == TLengthUnit::Inch)
+        return realText(std::round(inches * 1000.0) / 1000.0);
+    return realText(std::round(inches * kMillimetresPerInch * 100.0) / 100.0);
+}
+
+double inchesFromText(const QString& text, TLengthUnit unit)
+{
+    const double value = realFromText(text);
+    return unit == TLengthUnit::Millimetre ? value / kMillimetresPerInch : value;
+}
+
+TNumberRange marginRange(TLengthUnit unit)
+{
+    if (unit == TLengthUnit::Millimetre)
+        return {0.0, 127.0, 2};
+    return {0.0, 5.0, 3};
+}
+
+TNumberRange pageSideRange()
+{
+    return {1.0, 200.0, 3};
+}
+
+double clampToRange(double value, const TNumberRange& range)
+{
+    return std::clamp(value, range.minimum, range.maximum);
 }
 
 } // namespace tess

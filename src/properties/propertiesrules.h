@@ -78,6 +78,10 @@ struct TTopStrip {
 };
 TTopStrip topStrip(bool useArrows, bool showContents);
 
+/// A default font text of the project file ("MS Sans Serif,8,0") as a person reads it
+/// ("MS Sans Serif, 8 pt"); a text not of that form is shown as it is.
+QString readableFontText(const QString& fontText);
+
 // ---- page "PDF" ----
 
 inline constexpr const char* kPageSizeA4 = "A4 210 x 297 mm";
@@ -103,5 +107,33 @@ QString realText(double value);
 /// A box's text read as the project file reads reals (up to the first blank; 0 when it is no
 /// number).
 double realFromText(const QString& text);
+
+/// The unit a length box shows. The project file keeps every PDF length in inches; the
+/// margins are shown in the unit of the chosen paper.
+enum class TLengthUnit { Inch, Millimetre };
+
+/// Millimetres for "A4 210 x 297 mm", inches for every other entry (and for none).
+TLengthUnit marginUnit(const QString& sizeName);
+/// The unit's short name shown beside a box: "in" or "mm".
+QString unitName(TLengthUnit unit);
+/// A length in inches as a box of `unit` shows it: to at most three decimals in inches, two
+/// in millimetres ("25.4" for 1 inch).
+QString lengthText(double inches, TLengthUnit unit);
+/// A box's text in `unit` read back into inches, the project file's unit (the real reading of
+/// realFromText(), then converted).
+double inchesFromText(const QString& text, TLengthUnit unit);
+
+/// The values a number box accepts.
+struct TNumberRange {
+    double minimum = 0;
+    double maximum = 0;
+    int decimals = 2;
+};
+/// Page margins: 0 to 5 inches (127 mm).
+TNumberRange marginRange(TLengthUnit unit);
+/// Custom page width and height: 1 to 200 inches (the largest page a PDF may have).
+TNumberRange pageSideRange();
+/// `value` moved into the range.
+double clampToRange(double value, const TNumberRange& range);
 
 } // namespace tess

@@ -3,6 +3,9 @@
 #include "propertiesrules.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
+
+#include <algorithm>
 #include <QPainter>
 
 namespace tess {
@@ -118,6 +121,35 @@ void TPreviewStrip::setPictures(const QImage& priorImage, const QImage& nextImag
 {
     prior->setPixmap(QPixmap::fromImage(priorImage));
     next->setPixmap(QPixmap::fromImage(nextImage));
+}
+
+TRangeValidator::TRangeValidator(const TNumberRange& range, QObject* parent)
+    : QDoubleValidator(parent)
+{
+    setLocale(QLocale::c());
+    setNotation(QDoubleValidator::StandardNotation);
+    setNumberRange(range);
+}
+
+void TRangeValidator::setNumberRange(const TNumberRange& range)
+{
+    setRange(range.minimum, range.maximum, range.decimals);
+}
+
+void TRangeValidator::fixup(QString& input) const
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(input.trimmed(), &ok);
+    if (ok)
+        input = realText(std::clamp(value, bottom(), top()));
+}
+
+void setNumberRange(QLineEdit* box, const TNumberRange& range)
+{
+    if (auto* validator = dynamic_cast<const TRangeValidator*>(box->validator()))
+        const_cast<TRangeValidator*>(validator)->setNumberRange(range);
+    else
+        box->setValidator(new TRangeValidator(range, box));
 }
 
 } // namespace tess

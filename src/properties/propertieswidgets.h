@@ -4,12 +4,28 @@
 
 #include "model/tproperties.h"
 
+#include <QDoubleValidator>
 #include <QLabel>
 #include <QPixmap>
+
+class QLineEdit;
 
 namespace tess {
 
 struct TTopStrip;
+struct TNumberRange;
+
+/// Accepts numbers with "." as the decimal point within a range; a number outside the range
+/// is moved into it when the box loses the focus or Enter is pressed.
+class TRangeValidator : public QDoubleValidator {
+public:
+    TRangeValidator(const TNumberRange& range, QObject* parent);
+    void setNumberRange(const TNumberRange& range);
+    void fixup(QString& input) const override;
+};
+
+/// Gives the box a TRangeValidator for `range` (replacing one it has).
+void setNumberRange(QLineEdit* box, const TNumberRange& range);
 
 /// Sets the label's text colour, also for its disabled state.
 void setTextColor(QLabel* label, const QColor& color);

@@ -85,7 +85,7 @@ TfrmLanguage::TfrmLanguage(const QString& current, QWidget* parent)
     m_list->addItems(dialogLanguageNames());
     selectLanguage(current);
 
-    auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     ok->setDefault(true);
     auto* text = new QLabel(QStringLiteral("To download the language dictionary visit:"), this);

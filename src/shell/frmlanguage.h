@@ -18,7 +18,7 @@ public:
     void selectLanguage(const QString& name);
     QListWidget* list() const { return m_list; }
 
-    /// "&Ok": with a selected entry hides the dialog, emits languageChosen and accepts;
+    /// "&OK": with a selected entry hides the dialog, emits languageChosen and accepts;
     /// without one nothing happens.
     void ok();
 

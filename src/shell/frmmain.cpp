@@ -550,8 +550,7 @@ void TfrmMain::createChildWindows()
     m_contentsWindow = m_mdi->addSubWindow(m_contents);
     setWindowTag(m_contentsWindow, kContentsWindowTag);
     m_contentsWindow->setWindowTitle(QStringLiteral("Contents"));
-    m_contentsWindow->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                     | Qt::WindowMinMaxButtonsHint);
+    m_contentsWindow->setWindowFlags(TfrmContents::frameFlags());
     m_contents->placeInitially(std::max(100, m_mdi->height()));
 
     m_properties = std::make_unique<TfrmProperties>(this);

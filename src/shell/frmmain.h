@@ -106,7 +106,7 @@ public:
     /// The build dialog, modal, on the open project.
     void showBuild();
     void changeLanguage();
-    /// The effect of "&Ok" in the language dialog.
+    /// The effect of "&OK" in the language dialog.
     void chooseLanguage(const QString& language);
     /// Captions of the main window and its windows in program().InterfaceLanguage.
     void applyInterfaceLanguage();

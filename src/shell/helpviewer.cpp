@@ -4,12 +4,24 @@
 #include "import/htmlencoding.h"
 #include "import/sitemap.h"
 
+#include "editing/themeicons.h"
+
+#include <QAction>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tess {
 
@@ -61,31 +73,107 @@ QVariant TChmBrowser::loadResource(int type, const QUrl& name)
 }
 
 THelpViewer::THelpViewer(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_tree(new QTreeWidget), m_browser(new TChmBrowser)
+    : QWidget(parent, Qt::Window),
+      m_tabs(new QTabWidget),
+      m_tree(new QTreeWidget),
+      m_indexPage(new QWidget),
+      m_indexBox(new QLineEdit),
+      m_indexList(new QListWidget),
+      m_searchBox(new QLineEdit),
+      m_searchResults(new QListWidget),
+      m_browser(new TChmBrowser)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* splitter = new QSplitter(Qt::Horizontal);
+    setObjectName(QStringLiteral("helpViewer"));
+    m_tree->setObjectName(QStringLiteral("helpContents"));
+    m_indexBox->setObjectName(QStringLiteral("helpIndexBox"));
+    m_indexList->setObjectName(QStringLiteral("helpIndex"));
+    m_searchBox->setObjectName(QStringLiteral("helpSearchBox"));
+    m_searchResults->setObjectName(QStringLiteral("helpSearchResults"));
+
+    auto* toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_back = toolBar->addAction(themeIcon("go-previous"), QStringLiteral("&Back"), this, &THelpViewer::goBack);
+    m_back->setShortcuts(QKeySequence::Back);
+    m_back->setToolTip(QStringLiteral("Back (Alt+Left)"));
+    m_forward = toolBar->addAction(themeIcon("go-next"), QStringLiteral("&Forward"), this, &THelpViewer::goForward);
+    m_forward->setShortcuts(QKeySequence::Forward);
+    m_forward->setToolTip(QStringLiteral("Forward (Alt+Right)"));
+    m_home = toolBar->addAction(themeIcon("go-home"), QStringLiteral("&Home"), this, &THelpViewer::goHome);
+    m_home->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
+    m_home->setToolTip(QStringLiteral("Home (Alt+Home)"));
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
+    for (QAction* a : {m_back, m_forward, m_home})
+        a->setShortcutContext(Qt::WindowShortcut);
+
+    // Esc and Ctrl+W close the viewer.
+    auto* close = new QAction(this);
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+
     m_tree->setHeaderHidden(true);
-    splitter->addWidget(m_tree);
+    m_tabs->addTab(m_tree, QStringLiteral("&Contents"));
+
+    m_indexBox->setPlaceholderText(QStringLiteral("Type a keyword"));
+    m_indexBox->setClearButtonEnabled(true);
+    auto* indexLayout = new QVBoxLayout(m_indexPage);
+    indexLayout->setContentsMargins(4, 4, 4, 4);
+    indexLayout->addWidget(m_indexBox);
+    indexLayout->addWidget(m_indexList);
+
+    auto* searchPage = new QWidget;
+    m_searchBox->setPlaceholderText(QStringLiteral("Words to find"));
+    m_searchBox->setClearButtonEnabled(true);
+    auto* searchButton = new QPushButton(QStringLiteral("&Search"));
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(m_searchBox, 1);
+    searchRow->addWidget(searchButton);
+    auto* searchLayout = new QVBoxLayout(searchPage);
+    searchLayout->setContentsMargins(4, 4, 4, 4);
+    searchLayout->addLayout(searchRow);
+    searchLayout->addWidget(m_searchResults);
+    m_tabs->addTab(searchPage, QStringLiteral("&Search"));
+
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 560});
-    auto* layout = new QHBoxLayout(this);
+    splitter->setSizes({240, 560});
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
-    resize(800, 600);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(splitter, 1);
+    resize(820, 600);
 
-    connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+    auto openItem = [this](QTreeWidgetItem* item) {
         const QString page = item->data(0, kPageRole).toString();
         if (!page.isEmpty())
             showPage(page);
+    };
+    connect(m_tree, &QTreeWidget::itemActivated, this, openItem);
+    connect(m_tree, &QTreeWidget::itemClicked, this, openItem);
+    auto openListed = [this](QListWidgetItem* item) {
+        showListedPage(item->data(kPageRole).toString());
+    };
+    connect(m_indexList, &QListWidget::itemActivated, this, openListed);
+    connect(m_indexList, &QListWidget::itemClicked, this, openListed);
+    connect(m_indexBox, &QLineEdit::textChanged, this, &THelpViewer::filterIndex);
+    connect(m_indexBox, &QLineEdit::returnPressed, this, [this] {
+        if (QListWidgetItem* item = m_indexList->currentItem())
+            showListedPage(item->data(kPageRole).toString());
     });
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        const QString page = item->data(0, kPageRole).toString();
-        if (!page.isEmpty())
-            showPage(page);
-    });
+    connect(m_searchResults, &QListWidget::itemActivated, this, openListed);
+    connect(m_searchResults, &QListWidget::itemClicked, this, openListed);
+    connect(m_searchBox, &QLineEdit::returnPressed, this, [this] { runSearch(m_searchBox->text()); });
+    connect(searchButton, &QPushButton::clicked, this, [this] { runSearch(m_searchBox->text()); });
     connect(m_browser, &QTextBrowser::anchorClicked, this, &THelpViewer::followLink);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] { selectContentsEntry(); });
 }
 
 THelpViewer::~THelpViewer()
@@ -116,6 +204,143 @@ void THelpViewer::fillContents()
     const QString hhc = m_file->contentsFile();
     std::optional<QByteArray> data = hhc.isEmpty() ? std::nullopt : m_file->read(hhc);
     setContents(data ? readSitemap(decodeHtmlBytes(*data)) : std::vector<TSitemapEntry>());
+    const QString hhk = m_file->indexFile();
+    std::optional<QByteArray> index = hhk.isEmpty() ? std::nullopt : m_file->read(hhk);
+    setIndex(index ? readSitemap(decodeHtmlBytes(*index)) : std::vector<TSitemapEntry>());
+    m_searchResults->clear();
+}
+
+void THelpViewer::setIndex(const std::vector<TSitemapEntry>& entries)
+{
+    m_indexList->clear();
+    for (const TSitemapEntry& entry : entries) {
+        const TLocalTarget target = localTarget(entry.Local);
+        if (entry.Name.isEmpty() || target.Path.isEmpty())
+            continue;
+        // Sub-keywords are indented under their keyword, as the index file nests them.
+        auto* item = new QListWidgetItem(QString(std::min(entry.Level, 4) * 4, u' ') + entry.Name, m_indexList);
+        item->setData(kPageRole, target.Anchor.isEmpty() ? target.Path : target.Path + u'#' + target.Anchor);
+    }
+    const int at = m_tabs->indexOf(m_indexPage);
+    if (m_indexList->count() > 0 && at < 0)
+        m_tabs->insertTab(1, m_indexPage, QStringLiteral("&Index"));
+    else if (m_indexList->count() == 0 && at >= 0)
+        m_tabs->removeTab(at);
+}
+
+void THelpViewer::filterIndex(const QString& text)
+{
+    // The first keyword that starts with the typed text becomes the current one.
+    const QString wanted = text.trimmed();
+    for (int i = 0; i < m_indexList->count(); ++i) {
+        if (m_indexList->item(i)->text().trimmed().startsWith(wanted, Qt::CaseInsensitive)) {
+            m_indexList->setCurrentRow(i);
+            m_indexList->scrollToItem(m_indexList->item(i), QAbstractItemView::PositionAtTop);
+            return;
+        }
+    }
+}
+
+void THelpViewer::showListedPage(const QString& page)
+{
+    if (!page.isEmpty())
+        showPage(page.startsWith(u'/') ? page : u'/' + page);
+}
+
+QStringList THelpViewer::pagesInOrder() const
+{
+    QStringList pages;
+    auto add = [&pages](QString page) {
+        page.truncate(page.indexOf(u'#') >= 0 ? page.indexOf(u'#') : page.size());
+        if (!page.startsWith(u'/'))
+            page.prepend(u'/');
+        if (!pages.contains(page))
+            pages << page;
+    };
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        const QString page = (*it)->data(0, kPageRole).toString();
+        if (!page.isEmpty())
+            add(page);
+    }
+    if (m_file) {
+        for (const QString& name : m_file->fileNames()) {
+            if (name.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
+                || name.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+                add(name);
+        }
+    }
+    return pages;
+}
+
+QString THelpViewer::pageTitle(const QString& page) const
+{
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        QString local = (*it)->data(0, kPageRole).toString();
+        local.truncate(local.indexOf(u'#') >= 0 ? local.indexOf(u'#') : local.size());
+        if (u'/' + local == page || local == page)
+            return (*it)->text(0);
+    }
+    if (m_file) {
+        if (const std::optional<QByteArray> data = m_file->read(page)) {
+            QTextDocument doc;
+            doc.setHtml(decodeHtmlBytes(*data));
+            const QString title = doc.metaInformation(QTextDocument::DocumentTitle).trimmed();
+            if (!title.isEmpty())
+                return title;
+        }
+    }
+    return page.mid(page.lastIndexOf(u'/') + 1);
+}
+
+QStringList THelpViewer::searchPages(const QString& words) const
+{
+    QStringList found;
+    const QStringList wanted = words.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (!m_file || wanted.isEmpty())
+        return found;
+    for (const QString& page : pagesInOrder()) {
+        const std::optional<QByteArray> data = m_file->read(page);
+        if (!data)
+            continue;
+        QTextDocument doc;
+        doc.setHtml(decodeHtmlBytes(*data));
+        const QString text = doc.toPlainText();
+        bool all = true;
+        for (const QString& word : wanted)
+            all = all && text.contains(word, Qt::CaseInsensitive);
+        if (all)
+            found << page;
+    }
+    return found;
+}
+
+void THelpViewer::runSearch(const QString& words)
+{
+    m_searchResults->clear();
+    const QStringList pages = searchPages(words);
+    for (const QString& page : pages) {
+        auto* item = new QListWidgetItem(pageTitle(page), m_searchResults);
+        item->setData(kPageRole, page);
+    }
+    if (pages.isEmpty() && !words.trimmed().isEmpty()) {
+        auto* item = new QListWidgetItem(QStringLiteral("No page contains these words."), m_searchResults);
+        item->setFlags(Qt::NoItemFlags);
+    }
+}
+
+void THelpViewer::goBack()
+{
+    m_browser->backward();
+}
+
+void THelpViewer::goForward()
+{
+    m_browser->forward();
+}
+
+void THelpViewer::goHome()
+{
+    showDefaultTopic();
 }
 
 void THelpViewer::setContents(const std::vector<TSitemapEntry>& entries)
@@ -162,9 +387,14 @@ void THelpViewer::selectContentsEntry()
         if (local == shown) {
             const QSignalBlocker block(m_tree);
             m_tree->setCurrentItem(*it);
+            m_tree->scrollToItem(*it);
             return;
         }
     }
+    // A page the contents do not name: no entry stays marked as if it were shown.
+    const QSignalBlocker block(m_tree);
+    m_tree->setCurrentItem(nullptr);
+    m_tree->clearSelection();
 }
 
 bool THelpViewer::showDefaultTopic()

@@ -1,7 +1,9 @@
 #pragma once
-// A small viewer of compiled help: the contents tree beside the page, pages and pictures read
-// from the help file. Links inside the help file stay in the viewer; other addresses go to
-// the desktop's default program.
+// A small viewer of compiled help, as help readers have it: Back, Forward and Home, tabs for
+// the contents (following the page shown), the keyword index (when the file has one) and a
+// full-text search, pages and pictures read from the help file. Links inside the help file
+// stay in the viewer; other addresses go to the desktop's default program. Esc and Ctrl+W
+// close it.
 
 #include <QTextBrowser>
 #include <QWidget>
@@ -9,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+class QAction;
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -50,19 +56,52 @@ public:
 
     /// Fills the contents tree with a contents file's entries, nested by their levels.
     void setContents(const std::vector<TSitemapEntry>& entries);
+    /// Fills the index tab with keyword entries; the tab shows only when there are some.
+    void setIndex(const std::vector<TSitemapEntry>& entries);
+
+    /// The pages whose text holds every word of `words` (case ignored), as object paths in
+    /// the order of the contents, then the other pages of the file.
+    QStringList searchPages(const QString& words) const;
+    /// Runs the search tab's search for `words` and lists the pages found by title.
+    void runSearch(const QString& words);
+
+    void goBack();
+    void goForward();
+    void goHome();
 
     TChmBrowser* browser() const { return m_browser; }
     QTreeWidget* contentsTree() const { return m_tree; }
+    QTabWidget* tabs() const { return m_tabs; }
+    QListWidget* indexList() const { return m_indexList; }
+    QLineEdit* indexBox() const { return m_indexBox; }
+    QListWidget* searchResults() const { return m_searchResults; }
+    QLineEdit* searchBox() const { return m_searchBox; }
+    QAction* backAction() const { return m_back; }
+    QAction* forwardAction() const { return m_forward; }
+    QAction* homeAction() const { return m_home; }
 
 private:
     void fillContents();
     void followLink(const QUrl& url);
     void selectContentsEntry();
+    void filterIndex(const QString& text);
+    void showListedPage(const QString& page);
+    QString pageTitle(const QString& page) const;
+    QStringList pagesInOrder() const;
 
     std::unique_ptr<TChmFile> m_file;
     QString m_fileName;
+    QTabWidget* m_tabs;
     QTreeWidget* m_tree;
+    QWidget* m_indexPage;
+    QLineEdit* m_indexBox;
+    QListWidget* m_indexList;
+    QLineEdit* m_searchBox;
+    QListWidget* m_searchResults;
     TChmBrowser* m_browser;
+    QAction* m_back;
+    QAction* m_forward;
+    QAction* m_home;
 };
 
 } // namespace tess

@@ -1,5 +1,6 @@
 #include "shellapp.h"
 
+#include "editing/themeicons.h"
 #include "frmmain.h"
 #include "model/program.h"
 #include "platform/datafolder.h"
@@ -15,6 +16,8 @@ std::unique_ptr<TfrmMain> startShell(const TStartupOptions& options)
 {
     // No application display name: the X11 platform appends it to every window title that
     // does not end with it, and the main window's caption names the program already.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessarin"));
+    QApplication::setWindowIcon(programIcon());
 
     TShellOptions shell;
     shell.Arguments = options.Arguments;

@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the main window's commands, drawn in code or taken from the style.
+// The pictures of the main window's commands: freedesktop theme icons (themeicons.h).
 
 #include <QIcon>
 
@@ -15,6 +15,9 @@ enum class TShellIcon {
     ClosePane, OpenTopics, Contents, TrueType,
 };
 
+/// The freedesktop icon name of a command picture; null for None.
+const char* shellIconName(TShellIcon icon);
+/// The command picture: the desktop theme's icon, else the bundled one.
 QIcon shellIcon(TShellIcon icon);
 
 } // namespace tess

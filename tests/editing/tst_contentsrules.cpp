@@ -127,7 +127,7 @@ void TestContentsRules::entryLook_data()
     QTest::newRow("writing") << 0 << 0 << false << false << false << 0x000000u << false;
     QTest::newRow("finished") << 1 << 1 << false << false << false << 0x0000FFu << false;
     QTest::newRow("out of date") << 0 << 2 << false << false << false << 0xFF0000u << true;
-    QTest::newRow("popup out of date") << 4 << 2 << false << false << false << 0x008000u << false;
+    QTest::newRow("popup out of date") << 4 << 2 << false << false << false << 0xFF0000u << true;
     QTest::newRow("popup") << 4 << 0 << false << false << false << 0x008000u << false;
     QTest::newRow("selected") << 0 << 2 << false << true << false << 0xFFFFFFu << false;
     QTest::newRow("with children") << 0 << 2 << true << false << true << 0u << false;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextBlock>
@@ -64,6 +65,7 @@ private slots:
     void autoSize();
     void languageSwitch();
     void refusesToClose();
+    void treeKeysAndContextMenu();
     void screenshot();
 
 private:
@@ -138,6 +140,7 @@ void TestContentsWindow::newChapterPlacement()
     build(QStringLiteral("A(t1),t2"));
     answerInput(QStringLiteral("n1"), true);
     click(QStringLiteral("NewChapter"));  // nothing selected: end of the top level
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "n1"));  // the new entry
     select(QStringLiteral("A"));
     answerInput(QStringLiteral("n2"), true);
     click(QStringLiteral("NewChapter"));  // chapter selected: its last child
@@ -157,6 +160,10 @@ void TestContentsWindow::newChapterCancelAndEmptyTitle()
     answerNextModal<TfrmInput>([](TfrmInput* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("New Chapter"));
         QCOMPARE(dialog->text(), QString());
+        // The field has a label that names it (and gives it an access key).
+        QVERIFY(dialog->label()->isVisibleTo(dialog));
+        QCOMPARE(dialog->label()->text(), QStringLiteral("Chapter &title:"));
+        QCOMPARE(dialog->label()->buddy(), dialog->field());
         dialog->accept();
     });
     m_window->newChapter();
@@ -439,13 +446,19 @@ void TestContentsWindow::moveButtonsAndSelection()
     QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x),a3),B,t"));
     QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
 
+    // The moved entry stays selected, so the moves can be repeated.
     click(QStringLiteral("Right"));
     QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x,a3)),B,t"));
-    QCOMPARE(m_window->selectedNode(), nullptr);
-    select(QStringLiteral("a3"));
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
     click(QStringLiteral("Left"));
     QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x),a3),B,t"));
-    QCOMPARE(m_window->selectedNode(), nullptr);
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
+    click(QStringLiteral("Left"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x)),a3,B,t"));
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
+    click(QStringLiteral("Right"));
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(a1,C(x),a3),B,t"));
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "a3"));
 
     // The view follows the tree: every entry sits where the model says, chapters expanded.
     for (tess::TTreeNode* n : program().Tree.flat()) {
@@ -490,7 +503,10 @@ void TestContentsWindow::drawingColours()
     QFont font = model->data(i, Qt::FontRole).value<QFont>();
     QVERIFY(font.bold());
     QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
-    t1->topic().Window = tess::twPopup;
+    t1->topic().Window = tess::twPopup;  // out of date wins over the popup green
+    QCOMPARE(model->data(i, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(model->data(i, Qt::FontRole).value<QFont>().bold());
+    t1->topic().Status = tess::tsWriting;
     QCOMPARE(model->data(i, Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
     QVERIFY(!model->data(i, Qt::FontRole).value<QFont>().bold());
     // An entry with children is drawn normally; an empty chapter black.
@@ -607,10 +623,85 @@ void TestContentsWindow::refusesToClose()
     TRecordingHooks hooks;
     auto* contents = new TfrmContents(&hooks);
     QMdiSubWindow* sub = hooks.Area.addSubWindow(contents);
+    sub->setWindowFlags(TfrmContents::frameFlags());
+    // No close or minimise button that would do nothing.
+    QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(sub->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(sub->windowFlags() & Qt::WindowSystemMenuHint));
     hooks.Area.show();
     QVERIFY(!sub->close());
     QCOMPARE(hooks.Area.subWindowList().size(), 1);
     QCOMPARE(windowTag(sub), 0);
+}
+
+void TestContentsWindow::treeKeysAndContextMenu()
+{
+    build(QStringLiteral("A(t1),t2"));
+    QTreeView* tree = m_window->treeView();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    tree->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+    // A key pressed in the tree (which takes the focus back after a dialog).
+    auto press = [this, tree](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        m_window->activateWindow();
+        tree->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), tree);
+        QTest::keyClick(tree, key, modifiers);
+    };
+    select(QStringLiteral("t2"));
+
+    // Insert: a new topic, selected afterwards.
+    answerNextModal<TfrmTopicProperties>([](TfrmTopicProperties* dialog) {
+        dialog->titleBox()->setText(QStringLiteral("n"));
+        dialog->helpIdBox()->setText(QStringLiteral("5"));
+        dialog->btnOkClick();
+    });
+    press(Qt::Key_Insert);
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A(t1),t2,n"));
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "n"));
+
+    // F2 retitles a chapter.
+    select(QStringLiteral("A"));
+    answerNextModal<TfrmInput>([](TfrmInput* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Chapter"));
+        dialog->field()->setText(QStringLiteral("A2"));
+        dialog->accept();
+    });
+    press(Qt::Key_F2);
+    QVERIFY(findEntry(program().Tree, "A2"));
+
+    // Delete removes the selected entry.
+    select(QStringLiteral("t1"));
+    press(Qt::Key_Delete);
+    QCOMPARE(treeShape(program().Tree), QStringLiteral("A2,t2,n"));
+
+    // Shift+F10 and the menu key open the context menu with the window's commands.
+    QMenu* menu = m_window->contextMenu();
+    for (const QKeyCombination key : {QKeyCombination(Qt::ShiftModifier, Qt::Key_F10),
+                                      QKeyCombination(Qt::Key_Menu)}) {
+        select(QStringLiteral("t2"));
+        press(key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+    }
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    QCOMPARE(texts, (QStringList{"New Chapter", "New Topic", "Edit Information", "Delete",
+                                 "Status: Writing", "Status: Finished", "Status: Out of Date",
+                                 "Left", "Right", "Up", "Down", "Expand All", "Collapse All"}));
+    // A right click selects the entry under the mouse; the entries are enabled as the buttons.
+    const QRect r = tree->visualRect(m_window->model()->indexOf(findEntry(program().Tree, "n")));
+    Q_EMIT tree->customContextMenuRequested(r.center());
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(m_window->selectedNode(), findEntry(program().Tree, "n"));
+    menu->hide();
+    for (QAction* a : menu->actions()) {
+        if (a->text() == QLatin1String("Delete"))
+            QVERIFY(a->isEnabled());
+    }
 }
 
 void TestContentsWindow::screenshot()

@@ -93,6 +93,12 @@ void TestSearchWindow::searchFindsTitles()
     QVERIFY(m_search->openButton()->isDefault());
     QVERIFY(!m_search->searchButton()->isDefault());
     QTRY_COMPARE(QApplication::focusWidget(), m_search->resultList());
+    // Open opens the first topic found (the chapter before it does not open) with no click
+    // in the list first.
+    QCOMPARE(m_search->resultList()->currentRow(), 1);
+    QTest::mouseClick(m_search->openButton(), Qt::LeftButton);
+    QCOMPARE(m_hooks->Editors.size(), std::size_t(1));
+    QCOMPARE(m_hooks->Editors[0].TopicId, 2);
     // Only titles are searched.
     typeAndSearch(QStringLiteral("secretword"));
     QVERIFY(m_search->results().isEmpty());
@@ -133,10 +139,13 @@ void TestSearchWindow::noResultsKeepSearchDefault()
 {
     typeAndSearch(QStringLiteral("nothing like this"));
     QVERIFY(m_search->results().isEmpty());
+    QCOMPARE(m_search->statusLabel()->text(), nothingFoundText());
+    QVERIFY(m_search->statusLabel()->isVisible());
     QVERIFY(!m_search->openButton()->isEnabled());
     QVERIFY(m_search->searchButton()->isDefault());
     // Back in the search box after a successful search: Search is default, Open disabled.
     typeAndSearch(QStringLiteral("index"));
+    QVERIFY(m_search->statusLabel()->text().isEmpty());
     QVERIFY(m_search->openButton()->isDefault());
     m_search->searchBox()->setFocus();
     QVERIFY(m_search->searchButton()->isDefault());

@@ -45,11 +45,13 @@ void TestTopicDialog::cleanup()
 void TestTopicDialog::design()
 {
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Topic Information"));
-    QCOMPARE(m_dialog->size(), QSize(409, 263));
+    // 409 x 263, wider only when the font needs room for the whole date.
+    QVERIFY(m_dialog->width() >= 409);
+    QCOMPARE(m_dialog->height(), 263);
     QCOMPARE(m_dialog->helpIdBox()->text(), QStringLiteral("1"));
     QVERIFY(m_dialog->showHeaderBox()->isChecked());
     QVERIFY(m_dialog->okButton()->isDefault());
-    QCOMPARE(m_dialog->okButton()->text(), QStringLiteral("&Ok"));
+    QCOMPARE(m_dialog->okButton()->text(), QStringLiteral("&OK"));
     QCOMPARE(m_dialog->cancelButton()->text(), QStringLiteral("&Cancel"));
     const QStringList windows = {"Main", "Win2", "Win3", "Win4", "Popup"};
     for (int i = 0; i < windows.size(); ++i)
@@ -58,6 +60,23 @@ void TestTopicDialog::design()
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
     QTRY_COMPARE(QApplication::focusWidget(), m_dialog->titleBox());
+
+    // The dates cannot be edited, do not look like fields and are never cut short.
+    TTopicInfo info;
+    info.Created = QStringLiteral("28/12/2026");
+    info.Modified = QStringLiteral("31/12/2026");
+    m_dialog->setInfo(info);
+    for (const char* name : {"lblCreated", "lblModified"}) {
+        auto* date = m_dialog->findChild<QLabel*>(QString::fromLatin1(name));
+        QVERIFY(date);
+        QVERIFY(!date->autoFillBackground());
+        QVERIFY(date->contentsRect().width() >= date->fontMetrics().horizontalAdvance(date->text()));
+    }
+
+    // The help number box takes digits only.
+    m_dialog->helpIdBox()->clear();
+    QTest::keyClicks(m_dialog->helpIdBox(), QStringLiteral("1x2"));
+    QCOMPARE(m_dialog->helpIdBox()->text(), QStringLiteral("12"));
 }
 
 void TestTopicDialog::checks_data()

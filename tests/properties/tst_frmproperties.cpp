@@ -136,6 +136,8 @@ private Q_SLOTS:
     void framesAndJavascriptRules();
     void previewStrips();
     void pageSizeRule();
+    void marginsInPaperUnit();
+    void numberBoxesKeepToTheirRange();
     void defaultsAndNewProjectDefaults();
     void keptFieldsAfterNew();
     void gridSwatchesAndPosition();
@@ -244,6 +246,8 @@ void TestFrmProperties::languageAndCharsetFromCodes()
     QCOMPARE(f.get<QComboBox>("cbCharset")->currentText(), QString("RUSSIAN_CHARSET"));
     QCOMPARE(f.get<QLabel>("lblCharset")->text(), QString("204"));
     QCOMPARE(f.get<QLabel>("lblFont")->text(), QString("Arial,10,204"));
+    // The font button shows the font as a person reads it; the file's form is kept.
+    QCOMPARE(f.get<QToolButton>("btnFont")->text(), QString("Arial, 10 pt"));
 
     f.choose("cbLanguage", "English (United States)");
     QCOMPARE(f.get<QLabel>("lblLanguage")->text(), QString("0x0409"));
@@ -414,7 +418,7 @@ void TestFrmProperties::pageSizeRule()
     f.get<QRadioButton>("rbLandscape")->click();
     QVERIFY(f.get<QLabel>("imgOrientation")->pixmap().toImage() != portrait);
     f.ok();
-    QCOMPARE(f.settings.pdfOrientation, 1);  // "Lanscape"; the sizes are not swapped
+    QCOMPARE(f.settings.pdfOrientation, 1);  // "Landscape"; the sizes are not swapped
     QCOMPARE(f.settings.pdfWidth, 8.5);
     QCOMPARE(f.settings.pdfHeight, 11.0);
 
@@ -652,7 +656,78 @@ void TestFrmProperties::languageSwitch()
     QCOMPARE(tabs->tabText(0), QString("General"));
     QCOMPARE(tabs->tabText(3), QString("Browser HTML"));
     QCOMPARE(f.get<QPushButton>("btnDefaults")->text(), QString("&Defaults"));
-    QCOMPARE(f.get<QPushButton>("btnOk")->text(), QString("&Ok"));
+    QCOMPARE(f.get<QPushButton>("btnOk")->text(), QString("&OK"));
+}
+
+void TestFrmProperties::marginsInPaperUnit()
+{
+    TDialogFixture f;
+    f.settings.pdfPageSize = "A4 210 x 297 mm";
+    f.settings.pdfLeft = 0.5;
+    f.settings.pdfTop = 0.3;  // 7.62 mm: shown rounded, stored as it was when not edited
+    f.settings.pdfRight = 1;
+    f.settings.pdfBottom = 2;
+    f.show();
+    auto* left = f.get<QLineEdit>("pdfLeft");
+    QCOMPARE(left->text(), QString("12.7"));
+    QCOMPARE(f.get<QLineEdit>("pdfTop")->text(), QString("7.62"));
+    QCOMPARE(f.get<QLabel>("lblMarginUnit0")->text(), QString("mm"));
+    f.get<QLineEdit>("pdfRight")->setText("50.8");
+    f.ok();
+    QCOMPARE(f.settings.pdfLeft, 0.5);
+    QCOMPARE(f.settings.pdfTop, 0.3);
+    QCOMPARE(f.settings.pdfRight, 2.0);
+    QCOMPARE(f.settings.pdfBottom, 2.0);
+
+    // Letter shows inches; the edited millimetres carry over.
+    f.show();
+    f.get<QLineEdit>("pdfBottom")->setText("25.4");
+    f.choose("pdfPageSize", "Letter 8 1/2 x 11 in");
+    QCOMPARE(f.get<QLabel>("lblMarginUnit3")->text(), QString("in"));
+    QCOMPARE(left->text(), QString("0.5"));
+    QCOMPARE(f.get<QLineEdit>("pdfBottom")->text(), QString("1"));
+    left->setText("0.75");
+    f.ok();
+    QCOMPARE(f.settings.pdfLeft, 0.75);
+    QCOMPARE(f.settings.pdfBottom, 1.0);
+    QCOMPARE(f.settings.pdfTop, 0.3);
+
+    // Defaults: one inch, shown in millimetres for A4.
+    f.show();
+    f.get<QPushButton>("btnDefaults")->click();
+    QCOMPARE(left->text(), QString("25.4"));
+    f.ok();
+    QCOMPARE(f.settings.pdfLeft, 1.0);
+}
+
+void TestFrmProperties::numberBoxesKeepToTheirRange()
+{
+    struct Case {
+        const char* box;
+        const char* paper;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"pdfLeft", "A4 210 x 297 mm", "12.5", "12.5"},
+        {"pdfLeft", "A4 210 x 297 mm", "300", "127"},
+        {"pdfLeft", "Letter 8 1/2 x 11 in", "9", "5"},
+        {"pdfLeft", "Letter 8 1/2 x 11 in", "1a.5", "1.5"},  // letters are refused
+        {"pdfWidth", "Custom", "7.25", "7.25"},
+        {"pdfWidth", "Custom", "500", "200"},
+        {"pdfHeight", "Custom", "-3", "3"},  // no sign: the minus is refused
+    };
+    for (const Case& c : cases) {
+        TDialogFixture f;
+        f.show();
+        f.choose("pdfPageSize", QString::fromLatin1(c.paper));
+        auto* box = f.get<QLineEdit>(c.box);
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->text(), QString::fromLatin1(c.shown));
+    }
 }
 
 void TestFrmProperties::screenshots()

@@ -14,6 +14,30 @@ using namespace tess;
 class TestPropertiesRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void readableFonts()
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            {"MS Sans Serif,8,0", "MS Sans Serif, 8 pt"},
+            {"Liberation Serif,12,161", "Liberation Serif, 12 pt"},
+            {"odd text", "odd text"},
+            {",8,0", ",8,0"},
+        };
+        for (const auto& [file, shown] : cases)
+            QCOMPARE(readableFontText(QString::fromLatin1(file)), QString::fromLatin1(shown));
+    }
+    void lengthsInPaperUnits()
+    {
+        QCOMPARE(marginUnit(QString::fromLatin1(kPageSizeA4)), TLengthUnit::Millimetre);
+        QCOMPARE(marginUnit(QString::fromLatin1(kPageSizeLetter)), TLengthUnit::Inch);
+        QCOMPARE(marginUnit(QString::fromLatin1(kPageSizeCustom)), TLengthUnit::Inch);
+        QCOMPARE(lengthText(1.0, TLengthUnit::Millimetre), QString("25.4"));
+        QCOMPARE(lengthText(0.3, TLengthUnit::Millimetre), QString("7.62"));
+        QCOMPARE(lengthText(20 / 25.4, TLengthUnit::Inch), QString("0.787"));
+        QCOMPARE(inchesFromText(QString("50.8"), TLengthUnit::Millimetre), 2.0);
+        QCOMPARE(inchesFromText(QString("1.5"), TLengthUnit::Inch), 1.5);
+        QCOMPARE(clampToRange(300, marginRange(TLengthUnit::Millimetre)), 127.0);
+        QCOMPARE(clampToRange(-1, pageSideRange()), 1.0);
+    }
     void localeListHasTheDefaultAndIsSorted();
     void languageCodes_data();
     void languageCodes();

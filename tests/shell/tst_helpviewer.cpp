@@ -4,7 +4,13 @@
 #include "shell/helphook.h"
 #include "shell/helpviewer.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QAction>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -42,6 +48,10 @@ private Q_SLOTS:
     void contentsTreeKeepsNesting();
     void quitAndMissingFile();
     void deepContentsAreBounded();
+    void backForwardAndHome();
+    void keysCloseTheViewer();
+    void indexAndSearchTabs();
+    void inFrontOfAModalDialog();
 
 private:
     QTemporaryDir m_dir;
@@ -55,7 +65,7 @@ void TestHelpViewer::initTestCase()
     const QString root = m_dir.path();
     writeText(root + "/help.hhp",
               "[OPTIONS]\r\nCompatibility=1.1 or later\r\nCompiled file=tessarin.chm\r\n"
-              "Contents file=help.hhc\r\nDefault topic=htm/welcome.htm\r\n"
+              "Contents file=help.hhc\r\nIndex file=help.hhk\r\nDefault topic=htm/welcome.htm\r\n"
               "Language=0x409 English (United States)\r\nTitle=Tessarin Help\r\n\r\n"
               "[FILES]\r\nhtm/welcome.htm\r\nhtm/5.htm\r\nhtm/8.htm\r\nhtm/15.htm\r\nimg/dot.png\r\n");
     writeText(root + "/htm/welcome.htm", page("Welcome", "<p>Start here. <a href=\"15.htm\">Contents window</a></p>"));
@@ -76,6 +86,13 @@ void TestHelpViewer::initTestCase()
               "<param name=\"Local\" value=\"htm/8.htm\"></object>\n</ul>\n"
               "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Contents window\">"
               "<param name=\"Local\" value=\"htm/15.htm\"></object>\n"
+              "</ul>\n</body></html>\n");
+    writeText(root + "/help.hhk",
+              "<html><body>\n<ul>\n"
+              "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"building\">"
+              "<param name=\"Local\" value=\"htm/5.htm\"></object>\n"
+              "<li><object type=\"text/sitemap\"><param name=\"Name\" value=\"importing\">"
+              "<param name=\"Local\" value=\"htm/8.htm\"></object>\n"
               "</ul>\n</body></html>\n");
     QProcess chmcmd;
     chmcmd.setWorkingDirectory(root);
@@ -178,6 +195,110 @@ void TestHelpViewer::deepContentsAreBounded()
     QCOMPARE(depth, kMaxSitemapLevel);
     viewer.setContents({});
     QCOMPARE(tree->topLevelItemCount(), 0);
+}
+
+void TestHelpViewer::backForwardAndHome()
+{
+    THelpViewer viewer;
+    QVERIFY(viewer.openFile(m_chm));
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QVERIFY(!viewer.backAction()->isEnabled());
+    QVERIFY(viewer.showPage(QStringLiteral("/htm/welcome.htm")));
+    QVERIFY(viewer.showPage(QStringLiteral("/htm/5.htm")));
+    QVERIFY(viewer.showPage(QStringLiteral("/htm/8.htm")));
+    QVERIFY(viewer.backAction()->isEnabled());
+
+    // Alt+Left goes back, and the contents tree follows the page shown.
+    QTest::keyClick(&viewer, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/htm/5.htm"));
+    QCOMPARE(viewer.contentsTree()->currentItem()->text(0), QStringLiteral("Build & run"));
+    viewer.goBack();
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/htm/welcome.htm"));
+    QCOMPARE(viewer.contentsTree()->currentItem()->text(0), QStringLiteral("Welcome"));
+    QVERIFY(viewer.forwardAction()->isEnabled());
+    QTest::keyClick(&viewer, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/htm/5.htm"));
+    viewer.forwardAction()->trigger();
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/htm/8.htm"));
+    QCOMPARE(viewer.contentsTree()->currentItem()->text(0), QStringLiteral("Import"));
+
+    viewer.homeAction()->trigger();
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/htm/welcome.htm"));
+}
+
+void TestHelpViewer::keysCloseTheViewer()
+{
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape),
+                                      QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        THelpViewer viewer;
+        QVERIFY(viewer.openFile(m_chm));
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QTest::keyClick(&viewer, key.key(), key.keyboardModifiers());
+        QVERIFY(!viewer.isVisible());
+    }
+}
+
+void TestHelpViewer::indexAndSearchTabs()
+{
+    THelpViewer viewer;
+    QVERIFY(viewer.openFile(m_chm));
+    QStringList tabs;
+    for (int i = 0; i < viewer.tabs()->count(); ++i)
+        tabs << viewer.tabs()->tabText(i);
+    QCOMPARE(tabs, (QStringList{"&Contents", "&Index", "&Search"}));
+
+    // Typing in the index finds the keyword; Enter shows its page.
+    QCOMPARE(viewer.indexList()->count(), 2);
+    QTest::keyClicks(viewer.indexBox(), QStringLiteral("imp"));
+    QCOMPARE(viewer.indexList()->currentItem()->text(), QStringLiteral("importing"));
+    QTest::keyClick(viewer.indexBox(), Qt::Key_Return);
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/htm/8.htm"));
+
+    // The full-text search finds the pages holding every word, listed by title.
+    QCOMPARE(viewer.searchPages(QStringLiteral("THE tree")), QStringList{"/htm/15.htm"});
+    QCOMPARE(viewer.searchPages(QStringLiteral("importing")), QStringList{"/htm/8.htm"});
+    viewer.runSearch(QStringLiteral("building"));
+    QCOMPARE(viewer.searchResults()->count(), 1);
+    QCOMPARE(viewer.searchResults()->item(0)->text(), QStringLiteral("Build & run"));
+    Q_EMIT viewer.searchResults()->itemActivated(viewer.searchResults()->item(0));
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/htm/5.htm"));
+    viewer.runSearch(QStringLiteral("zebra"));
+    QCOMPARE(viewer.searchResults()->count(), 1);
+    QCOMPARE(viewer.searchResults()->item(0)->flags(), Qt::NoItemFlags);  // a note, not a page
+
+    // A help file without an index shows no index tab.
+    viewer.setIndex({});
+    QCOMPARE(viewer.tabs()->count(), 2);
+}
+
+void TestHelpViewer::inFrontOfAModalDialog()
+{
+    THelpHook hook(m_chm);
+    QDialog dialog;
+    bool shownOverDialog = false;
+    bool takesInput = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        QVERIFY(hook.help(THelpHook::ShowContext, 5));  // F1 or Help in the dialog
+        THelpViewer* viewer = hook.viewer();
+        // A window of the dialog: in front of it and not blocked by its modality.
+        shownOverDialog = viewer->isVisible() && viewer->isWindow() && viewer->parentWidget() == &dialog;
+        // It takes the focus from the dialog and answers keys while the dialog runs.
+        if (!QTest::qWaitForWindowActive(viewer))
+            return dialog.reject();
+        viewer->showPage(QStringLiteral("/htm/8.htm"));
+        QTest::keyClick(viewer, Qt::Key_Left, Qt::AltModifier);
+        takesInput = viewer->currentPage() == QStringLiteral("/htm/5.htm");
+        dialog.accept();
+    });
+    dialog.exec();
+    QVERIFY(shownOverDialog);
+    QVERIFY(takesInput);
+    // The dialog ended: the viewer stays open as a window of its own.
+    QVERIFY(hook.viewer());
+    QVERIFY(!hook.viewer()->parentWidget());
+    QVERIFY(hook.viewer()->isVisible());
 }
 
 QTEST_MAIN(TestHelpViewer)
