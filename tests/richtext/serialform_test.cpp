@@ -341,3 +341,39 @@ TEST(SerialForm, OlderDocumentWithRepeatedPictureDataLoads)
 
 } // namespace
 } // namespace tess
+
+#include "richtext/serialsyntax.h"
+
+#include <set>
+
+namespace tess {
+namespace {
+
+// Every enumeration has one word table, used by the writer and the reader alike: each value has
+// one word, and each word reads back as its value.
+template <typename E, std::size_t N>
+void expectTableReadsBack(const serial::TWord<E> (&table)[N])
+{
+    std::set<std::string_view> words;
+    for (const auto& [value, word] : table) {
+        EXPECT_TRUE(words.insert(word).second) << word;
+        EXPECT_EQ(serial::wordOf(table, value), word);
+        ASSERT_TRUE(serial::valueOf(table, word).has_value()) << word;
+        EXPECT_TRUE(*serial::valueOf(table, word) == value) << word;
+    }
+    EXPECT_FALSE(serial::valueOf(table, "no-such-word").has_value());
+}
+
+TEST(SerialForm, WordTablesReadBack)
+{
+    expectTableReadsBack(serial::kAlignmentWords);
+    expectTableReadsBack(serial::kVAlignWords);
+    expectTableReadsBack(serial::kBorderWords);
+    expectTableReadsBack(serial::kMarkerWords);
+    expectTableReadsBack(serial::kProtectionWords);
+    EXPECT_EQ(std::size(serial::kMarkerWords), std::size_t(TMarkerKind::UpperRoman) + 1);
+    EXPECT_EQ(serial::protectionText(rvpLink), "style,modify,delete,concat,insert");
+}
+
+} // namespace
+} // namespace tess
