@@ -305,6 +305,13 @@ void TChmFile::readSystemData()
         m_contentsFile = objectPath(m_contentsFile);
     if (!m_indexFile.isEmpty())
         m_indexFile = objectPath(m_indexFile);
+}
+
+QString TChmFile::indexFile() const
+{
+    if (m_indexFileKnown)
+        return m_indexFile;
+    m_indexFileKnown = true;
     if (m_indexFile.isEmpty() || !contains(m_indexFile)) {
         m_indexFile.clear();
         for (const QString& name : fileNames()) {
@@ -314,6 +321,7 @@ void TChmFile::readSystemData()
             }
         }
     }
+    return m_indexFile;
 }
 
 } // namespace tess

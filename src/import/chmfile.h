@@ -36,8 +36,9 @@ public:
     /// The contents file's path, with a leading "/"; empty when none.
     QString contentsFile() const { return m_contentsFile; }
     /// The keyword index file ("/index.hhk"): the one the system data names, else the first
-    /// ".hhk" object of the file; empty when it has none.
-    QString indexFile() const { return m_indexFile; }
+    /// ".hhk" object of the file; empty when it has none. The fallback enumerates the whole
+    /// file, so it is looked up on the first call, not when the file is opened.
+    QString indexFile() const;
     QString title() const { return m_title; }
 
     /// Normalises an object path: "/" separators and one leading "/".
@@ -51,7 +52,8 @@ private:
     chmFile* m_handle;
     QString m_defaultTopic;
     QString m_contentsFile;
-    QString m_indexFile;
+    mutable QString m_indexFile;
+    mutable bool m_indexFileKnown = false;
     QString m_title;
 };
 
