@@ -118,6 +118,8 @@ private:
 
 /// The standard colours by name, "#rrggbb" and "rrggbb"; black for what cannot be read.
 QColor htmlColor(const QString& value);
+/// The alignment an "align" attribute gives ("left", "right", "center"); none for other values.
+std::optional<TAlignment> alignmentOf(const std::optional<QString>& value);
 /// Points of an HTML font size 1 to 7 (clamped).
 int htmlSizePoints(int size);
 /// The HTML size of a point size: the first size whose points are at least it.

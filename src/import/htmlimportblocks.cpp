@@ -217,18 +217,7 @@ void THtmlImport::pushContainer(TContainerLevel level, TRichDocument* receiver,
     c.Level = level;
     c.Part = receiver;
     c.Alignments.push_back(align ? TAlignment::Left : below.Alignments.back());
-    if (const std::optional<TAlignment> a = [&]() -> std::optional<TAlignment> {
-            if (!align)
-                return std::nullopt;
-            const QString v = align->trimmed().toLower();
-            if (v == QLatin1String("left"))
-                return TAlignment::Left;
-            if (v == QLatin1String("right"))
-                return TAlignment::Right;
-            if (v == QLatin1String("center"))
-                return TAlignment::Center;
-            return std::nullopt;
-        }())
+    if (const std::optional<TAlignment> a = alignmentOf(align))
         c.Alignments.back() = *a;
     else if (level == clCell && below.Level == clRow)
         c.Alignments.back() = below.Alignments.back();

@@ -23,6 +23,8 @@ QString withoutLineBreaks(QString text)
     return text;
 }
 
+} // namespace
+
 std::optional<TAlignment> alignmentOf(const std::optional<QString>& value)
 {
     if (!value)
@@ -36,8 +38,6 @@ std::optional<TAlignment> alignmentOf(const std::optional<QString>& value)
         return TAlignment::Center;
     return std::nullopt;
 }
-
-} // namespace
 
 QColor htmlColor(const QString& value)
 {
