@@ -15,7 +15,7 @@ PACKAGES=(
   xvfb xauth openbox x11-apps x11-utils
   libqt6svg6 desktop-file-utils
   chromium
-  python3.11-doc python3-sphinx
+  python3.11-doc python3-sphinx python3-sphinxcontrib.htmlhelp
 )
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   missing=()

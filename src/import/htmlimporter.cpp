@@ -118,6 +118,7 @@ void THtmlImport::run(const QString& html)
     document.Part = &m_document;
     m_containers.push_back(std::move(document));
 
+    std::optional<TBuildBatch> batch(std::in_place, m_document);
     m_parser.emplace(html);
     THtmlParser& parser = *m_parser;
     parser.SkipLeadingBlank = true;
@@ -148,6 +149,7 @@ void THtmlImport::run(const QString& html)
     flush();
     placePendingAnchors();
     closeAllTables();
+    batch.reset();
     m_document.renumberLists();
 }
 

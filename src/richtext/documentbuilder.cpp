@@ -40,15 +40,28 @@ TBuildScope::TBuildScope(TRichDocument::Impl& impl)
     m_impl.restoreLayout = m_impl.hasRealLayout();
     if (m_impl.restoreLayout)
         m_impl.useNullLayout();
+    // Inside an edit block a cursor does not measure its place on the line after each move
+    // and insertion, which would lay out the block it is in every time.
+    m_impl.editBlock = QTextCursor(&m_impl.doc);
+    m_impl.editBlock.beginEditBlock();
 }
 
 TBuildScope::~TBuildScope()
 {
     if (--m_impl.buildDepth > 0)
         return;
+    m_impl.editBlock.endEditBlock();
+    m_impl.editBlock = QTextCursor();
     if (m_impl.restoreLayout)
         m_impl.ensureLayout();
 }
+
+TBuildBatch::TBuildBatch(TRichDocument& document)
+    : m_scope(std::make_unique<TBuildScope>(*document.d))
+{
+}
+
+TBuildBatch::~TBuildBatch() = default;
 
 // ---- Builder --------------------------------------------------------------------------------
 

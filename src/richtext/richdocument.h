@@ -187,6 +187,7 @@ private:
     friend class TDocumentBuilder;
     friend class TBuildSink;
     friend class TBuildScope;
+    friend class TBuildBatch;
 public:
     struct Impl; ///< private data (richdocument_p.h)
 private:
@@ -195,6 +196,22 @@ private:
     QColor m_background;
     TPicture m_backgroundPicture;
     bool m_rightToLeft = false;
+};
+
+class TBuildScope;
+
+/// While it lives, a document is being built: the building functions called in a row (addText()
+/// and the others) share one edit, with no layout work between them. An importer holds one for
+/// the whole page it reads.
+class TBuildBatch {
+public:
+    explicit TBuildBatch(TRichDocument& document);
+    ~TBuildBatch();
+    TBuildBatch(const TBuildBatch&) = delete;
+    TBuildBatch& operator=(const TBuildBatch&) = delete;
+
+private:
+    std::unique_ptr<TBuildScope> m_scope;
 };
 
 } // namespace tess

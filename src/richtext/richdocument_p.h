@@ -29,6 +29,7 @@ struct TRichDocument::Impl {
     int buildDepth = 0;               ///< nesting of TBuildScope
     bool restoreLayout = false;       ///< a real layout was in use when building began
     bool swapping = false;
+    QTextCursor editBlock;            ///< holds the edit block of the outermost TBuildScope
 
     /// Gives the document a real layout (fixed device, object handlers) if it has none.
     void ensureLayout();

@@ -44,6 +44,15 @@ TEST(CliImport, CompiledHelpBesideTheSource)
     ASSERT_TRUE(tess::readProjectFile(dir.filePath(QStringLiteral("small.tpj")).toStdString(), properties, tree));
     EXPECT_EQ(tree.count(), 3);
     EXPECT_EQ(tree.topLevel(0)->child(1)->topic().Title, "Two");
+
+    // The imported project, opened and saved again, is the same file.
+    const QString again = dir.filePath(QStringLiteral("again.tpj"));
+    const TRun saveAs = run({QStringLiteral("--save-as"), again, dir.filePath(QStringLiteral("small.tpj"))});
+    EXPECT_EQ(saveAs.ExitCode, 0) << saveAs.Err;
+    QFile first(dir.filePath(QStringLiteral("small.tpj")));
+    QFile second(again);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), second.readAll());
 }
 
 TEST(CliImport, MissingPagesAreListedAndFailuresExitOne)
