@@ -1,6 +1,7 @@
 // The HTML importer: pages in, rich text documents out, checked through the document's items
 // and style sheet.
 
+#include "import/htmlencoding.h"
 #include "import/htmlimporter.h"
 #include "import/htmlparser.h"
 
@@ -353,4 +354,25 @@ TEST(HtmlImporter, HostileInputStaysBounded)
     TRichDocument again(topicStyleSheet());
     again.load(r->Doc.save());
     EXPECT_EQ(again.save(), r->Doc.save());
+}
+
+TEST(HtmlImporter, PagesFoundByFuzzingSaveTheSameAfterLoading)
+{
+    // Each page once made a document whose first save differed from the save after loading it.
+    const std::vector<QByteArray> pages = {
+        // The body's text colour changes the base style between two runs of one style: the
+        // two fragments are one run in the saved form.
+        QByteArray("\0</b>\0<body text=a", 18),
+        QByteArray("x<b>y</b>z<body text=red>w<b></b>v"),
+    };
+    for (const QByteArray& page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        TRvHtmlImporter importer;
+        TRichDocument document(topicStyleSheet());
+        importer.importHtml(decodeHtmlBytes(page), document);
+        const TStringList saved = document.save();
+        TRichDocument again(topicStyleSheet());
+        again.load(saved);
+        EXPECT_EQ(again.save(), saved);
+    }
 }
