@@ -25,12 +25,15 @@ std::string cssColor(const QColor& color)
     char buf[40];
     if (color.alpha() < 255) {
         // Three decimals tell every alpha byte apart (steps of 1/255 are about 0.0039).
-        std::snprintf(buf, sizeof buf, "rgba(%d, %d, %d, %.3f)", color.red(), color.green(), color.blue(),
-                      color.alpha() / 255.0);
-        std::string text = buf;
-        while (text.size() > 2 && text[text.size() - 2] == '0' && text[text.size() - 3] != '.')
-            text.erase(text.size() - 2, 1); // 0.500 -> 0.5
-        return text;
+        char alpha[16];
+        std::snprintf(alpha, sizeof alpha, "%.3f", color.alpha() / 255.0);
+        std::string a = alpha;
+        while (a.back() == '0')
+            a.pop_back();
+        if (a.back() == '.')
+            a.pop_back();
+        std::snprintf(buf, sizeof buf, "rgba(%d, %d, %d, %s)", color.red(), color.green(), color.blue(), a.c_str());
+        return buf;
     }
     std::snprintf(buf, sizeof buf, "#%02X%02X%02X", color.red(), color.green(), color.blue());
     return buf;

@@ -100,6 +100,44 @@ TEST(HtmlExport, FontSizes)
         EXPECT_EQ(htmlFontSize(points), size) << points;
 }
 
+TEST(HtmlExport, CssValues)
+{
+    const std::pair<QColor, const char*> colors[] = {
+        {QColor(255, 0, 0), "#FF0000"},
+        {QColor(0, 0, 255, 128), "rgba(0, 0, 255, 0.502)"},
+        {QColor(10, 20, 30, 0), "rgba(10, 20, 30, 0)"},
+        {QColor(0, 0, 0, 254), "rgba(0, 0, 0, 0.996)"},
+    };
+    for (const auto& [color, css] : colors)
+        EXPECT_EQ(cssColor(color), css);
+
+    const std::pair<const char*, const char*> strings[] = {
+        {"2.b.i ", "'2.b.i '"},
+        {"it's", "'it\\27 s'"},
+        {"a\\b", "'a\\5C b'"},
+        {"</style>", "'\\3C /style\\3E '"},
+        {"\"&", "'\\22 \\26 '"},
+        {"tab\t", "'tab\\9 '"},
+    };
+    for (const auto& [text, css] : strings)
+        EXPECT_EQ(cssString(text), css) << text;
+
+    const std::pair<const char*, const char*> families[] = {
+        {"Arial", "'Arial', 'Liberation Sans', sans-serif"},
+        {"times new roman", "'times new roman', 'Liberation Serif', serif"},
+        {"Courier New", "'Courier New', 'Liberation Mono', monospace"},
+        {"Verdana", "'Verdana', 'DejaVu Sans', sans-serif"},
+        {"Tahoma", "'Tahoma', 'DejaVu Sans', sans-serif"},
+        {"Fira Mono", "'Fira Mono', monospace"},
+        {"Noto Serif", "'Noto Serif', serif"},
+        {"Noto Sans", "'Noto Sans', sans-serif"},
+        {"Comic Sans MS", "'Comic Sans MS', sans-serif"},
+        {"", "sans-serif"},
+    };
+    for (const auto& [face, css] : families)
+        EXPECT_EQ(cssFontFamily(face), css) << face;
+}
+
 TEST(HtmlExport, PictureHookNumbersAndWritesOnlyWhenAsked)
 {
     QTemporaryDir dir;
