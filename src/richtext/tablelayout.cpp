@@ -1,5 +1,6 @@
 #include "tablelayout.h"
 
+#include "buildsink.h"
 #include "richdocument.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -96,13 +97,62 @@ private:
     QAbstractTextDocumentLayout& m_layout;
 };
 
+/// Passes on the tables of a walk and nothing else: a table's layout depends on the width
+/// and its own content only, so the text between tables need not be laid out.
+class TTablesOnly : public TRichSink {
+public:
+    explicit TTablesOnly(TRichSink& out) : m_out(out) {}
+
+    void pageBreak() override { if (m_depth > 0) m_out.pageBreak(); }
+    void paragraph(int paraStyle) override { if (m_depth > 0) m_out.paragraph(paraStyle); }
+    void horizontalLine(int paraStyle, const QColor& color, int width) override
+    {
+        if (m_depth > 0)
+            m_out.horizontalLine(paraStyle, color, width);
+    }
+    void listMarker(const TListMarker& marker) override { if (m_depth > 0) m_out.listMarker(marker); }
+    void text(int textStyle, std::string_view text, std::string_view tag) override
+    {
+        if (m_depth > 0)
+            m_out.text(textStyle, text, tag);
+    }
+    void picture(const TPicture& picture, const TPictureOptions& options) override
+    {
+        if (m_depth > 0)
+            m_out.picture(picture, options);
+    }
+    void checkpoint(std::string_view name) override { if (m_depth > 0) m_out.checkpoint(name); }
+    void beginTable(int rows, int columns, const TTableProps& props) override
+    {
+        ++m_depth;
+        m_out.beginTable(rows, columns, props);
+    }
+    void beginCell(int row, int column, const TCellProps& props) override { m_out.beginCell(row, column, props); }
+    void endCell(int row, int column) override { m_out.endCell(row, column); }
+    void endTable() override
+    {
+        m_out.endTable();
+        --m_depth;
+    }
+
+private:
+    TRichSink& m_out;
+    int m_depth = 0;
+};
+
 } // namespace
 
 std::vector<TTableLayout> layOutTables(const TRichDocument& document, int textWidth)
 {
+    // The tables alone, one after another, in a document of their own.
     TRichDocument copy(document.styles());
     copy.setRightToLeft(document.rightToLeft());
-    copy.appendDocument(document);
+    {
+        TBuildSink build(copy);
+        TTablesOnly tables(build);
+        document.walk(tables);
+        build.finish();
+    }
     QTextDocument* text = copy.textDocument();
     text->setDocumentMargin(0);
     text->setTextWidth(std::max(textWidth, 1));

@@ -17,8 +17,8 @@ struct TTableLayout {
 };
 
 /// The tables of `document` laid out at `textWidth` pixels, in the order walking reports
-/// them (a table before the tables inside its cells). Lays out a copy: the document and its
-/// layout are left as they are.
+/// them (a table before the tables inside its cells). Lays out a copy of the tables alone: the
+/// document and its layout are left as they are.
 std::vector<TTableLayout> layOutTables(const TRichDocument& document, int textWidth);
 
 } // namespace tess
