@@ -5,6 +5,7 @@
 
 #include "richtext/htmlexport.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -296,6 +297,41 @@ TEST_F(HtmlPage, TidyFindsNothingToReport)
     const QByteArray report = process.readAllStandardError() + process.readAllStandardOutput();
     EXPECT_EQ(process.exitCode(), 0) << report.toStdString(); // 1 for warnings, 2 for errors
     EXPECT_EQ(report.toStdString(), "");
+}
+
+TEST_F(HtmlPage, ChromiumShowsWhatWasWritten)
+{
+    const QString node = QStandardPaths::findExecutable("node");
+    if (node.isEmpty() || !QFileInfo::exists("/usr/bin/chromium")
+        || !QFileInfo::exists(QStringLiteral(TESS_BROWSER_MODULES) + "/playwright-core"))
+        GTEST_SKIP() << "node, chromium or playwright-core (npm install in tests/build/browser) is missing";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The pictures beside the page, as the generators put them.
+    const TStringList page = exportHtml(m_doc, "Every feature", [&](const TPicture& picture, const TPictureOptions& o) {
+        QFile image(dir.filePath(QString::fromStdString(o.Name)));
+        EXPECT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write(picture.bytes());
+        return o.Name;
+    });
+    const QString path = dir.filePath("everyfeature.html");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const std::string& line : page)
+        file.write((line + "\r\n").c_str());
+    file.close();
+    QStringList arguments{QStringLiteral(TESS_PAGE_CHECK), path};
+    const QString shots = qEnvironmentVariable("TESS_SCREENSHOTS");
+    if (!shots.isEmpty())
+        arguments << shots + "/everyfeature-html.png";
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("NODE_PATH", QStringLiteral(TESS_BROWSER_MODULES));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(node, arguments);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
 }
 
 } // namespace
