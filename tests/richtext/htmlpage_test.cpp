@@ -278,6 +278,56 @@ TEST_F(HtmlPage, FacesColoursTabsBordersAndLines)
     EXPECT_EQ(parent(all("TABLE")[1])->Name, "TD");
 }
 
+// An item deeper than the item before it (or a list that starts deep) sits in items without
+// a marker of their own at the levels between, so the lists still nest inside items.
+TEST(HtmlLists, ItemsBelowAMissingLevelStillNestInItems)
+{
+    TRichDocument doc(topicStyleSheet());
+    TListStyle outline;
+    outline.Name = "Outline";
+    for (int level = 0; level < 3; ++level) {
+        TListLevel lv;
+        lv.Kind = level == 1 ? TMarkerKind::Square : TMarkerKind::Decimal;
+        lv.MarkerIndent = 24 * (level + 1);
+        lv.LeftIndent = 24 * (level + 2);
+        lv.Format = "%" + std::to_string(level) + ":s)";
+        outline.Levels.push_back(lv);
+    }
+    const int list = doc.styles().findOrAddListStyle(outline);
+    doc.startListItem(0, list, 2);
+    doc.addText("starts deep", 0);
+    doc.startListItem(0, list, 0);
+    doc.addText("top", 0);
+    doc.startListItem(0, list, 2);
+    doc.addText("skips a level", 0);
+    doc.startListItem(0, list, 7); // deeper than the style has: drawn with its deepest level
+    doc.addText("deepest", 0);
+    const std::vector<TElement> elements = readElements(exportHtml(doc));
+
+    std::vector<std::string> path; // each item as its ancestors' names down to it
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i].Name != "LI")
+            continue;
+        std::string chain;
+        for (int e = static_cast<int>(i); e >= 0; e = elements[static_cast<std::size_t>(e)].Parent) {
+            const TElement& at = elements[static_cast<std::size_t>(e)];
+            if (at.Name == "LI" || at.Name == "OL" || at.Name == "UL")
+                chain = at.Name + (markerOf(at).empty() ? "" : "(" + markerOf(at) + ")") + (chain.empty() ? "" : ">" + chain);
+        }
+        path.push_back(chain);
+    }
+    const std::vector<std::string> expected = {
+        "OL>LI",                     // level 0 without a marker
+        "OL>LI>UL>LI",               // level 1 without a marker
+        "OL>LI>UL>LI>OL>LI(1))",     // the item itself
+        "OL>LI(1))",
+        "OL>LI(1))>UL>LI",
+        "OL>LI(1))>UL>LI>OL>LI(1))",
+        "OL>LI(1))>UL>LI>OL>LI(1))", // level 7, drawn as the deepest level the style has
+    };
+    EXPECT_EQ(path, expected);
+}
+
 TEST_F(HtmlPage, TidyFindsNothingToReport)
 {
     const QString tidy = QStandardPaths::findExecutable("tidy");
