@@ -215,6 +215,9 @@ QString TFileType::desktopText() const
         QStringLiteral("Exec=") + exec,
         QStringLiteral("MimeType=") + mimeType() + u';',
         QStringLiteral("Terminal=false"),
+        // The entry carries the association only; the program's own entry is the one the
+        // desktop's menus list.
+        QStringLiteral("NoDisplay=true"),
         QStringLiteral("Actions=") + verbId + u';',
         QString(),
         QStringLiteral("[Desktop Action ") + verbId + u']',
@@ -222,6 +225,16 @@ QString TFileType::desktopText() const
         QStringLiteral("Exec=") + exec,
     };
     return lines.join(u'\n') + u'\n';
+}
+
+bool TFileType::isRegistered() const
+{
+    TFileType wanted = *this;
+    wanted.fillDefaults();
+    const QString package = wanted.extensionEntryPath();
+    const QString desktop = wanted.typeEntryPath(wanted.Description);
+    return QFileInfo::exists(package) && QFileInfo::exists(desktop)
+           && readAll(package) == wanted.packageText() && readAll(desktop) == wanted.desktopText();
 }
 
 bool TFileType::registerType()

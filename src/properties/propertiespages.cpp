@@ -104,7 +104,9 @@ QWidget* TfrmProperties::Impl::buildGeneral()
 
     cbCharset = new QComboBox(page);
     cbCharset->setObjectName(QStringLiteral("cbCharset"));
-    cbCharset->addItems(charsetNames());
+    // Shown as a person reads it; the item keeps the table's name, the file the number.
+    for (const QString& name : charsetNames())
+        cbCharset->addItem(charsetDisplayName(name), name);
     cbCharset->setMaxVisibleItems(19);
     lblCharset = navyLabel(QString(), page);
     lblCharset->setObjectName(QStringLiteral("lblCharset"));
@@ -199,12 +201,17 @@ QWidget* TfrmProperties::Impl::buildWinHelp()
     swHeader->setObjectName(QStringLiteral("swHeader"));
     swTopic = new TSwatch(page);
     swTopic->setObjectName(QStringLiteral("swTopic"));
+    // The swatches hold the selected row's colours; the colour buttons show them.
+    swHeader->hide();
+    swTopic->hide();
     btnHeaderColor = new QToolButton(page);
     btnHeaderColor->setObjectName(QStringLiteral("btnHeaderColor"));
     btnHeaderColor->setText(QStringLiteral("..."));
+    btnHeaderColor->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnTopicColor = new QToolButton(page);
     btnTopicColor->setObjectName(QStringLiteral("btnTopicColor"));
     btnTopicColor->setText(QStringLiteral("..."));
+    btnTopicColor->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     hlpExtra = new QPlainTextEdit(page);
     hlpExtra->setObjectName(QStringLiteral("hlpExtra"));
@@ -218,11 +225,9 @@ QWidget* TfrmProperties::Impl::buildWinHelp()
     colours->addWidget(btnPosition);
     colours->addSpacing(12);
     colours->addWidget(new QLabel(QStringLiteral("Header"), page));
-    colours->addWidget(swHeader);
     colours->addWidget(btnHeaderColor);
     colours->addSpacing(12);
     colours->addWidget(new QLabel(QStringLiteral("Topic"), page));
-    colours->addWidget(swTopic);
     colours->addWidget(btnTopicColor);
     colours->addStretch(1);
 
