@@ -235,6 +235,8 @@ private:
             style += "margin-bottom: " + std::to_string(ps.SpaceAfter) + "px; ";
         if (ps.Background.isValid())
             style += "background-color: " + colorText(ps.Background) + "; ";
+        if (ps.LineSpacing != kSingleLineSpacing)
+            style += "line-height: " + std::to_string(ps.LineSpacing) + "%; ";
         std::string tag = "<P" + alignAttribute(ps.Alignment);
         if (!style.empty()) {
             style.pop_back();
