@@ -3,6 +3,7 @@
 #include "richtext/cellborders.h"
 #include "richtext/htmlexport.h"
 #include "richtext/objecthandler.h"
+#include "richtext/richreport.h"
 #include "richtext/rtfexport.h"
 #include "richtext/textexport.h"
 #include "topictextedit.h"
@@ -21,6 +22,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -690,18 +692,49 @@ void cellBorder(TTopicTextEdit* editor, const QString& which)
 
 // --- output --------------------------------------------------------------------------------
 
+int printPages(TTopicTextEdit* editor, QPrinter* printer)
+{
+    // The pages are laid out at the program's fixed 96 pixels per inch, as the PDF output
+    // lays them out, and drawn scaled to the printer's resolution.
+    constexpr int kReportDpi = 96;
+    const QRect content = printer->pageLayout().paintRectPixels(kReportDpi);
+    tess::TRichReport report(editor->richDocument());
+    report.format(std::max(1, content.width()), std::max(1, content.height()));
+    const int count = report.pageCount();
+    int first = 1;
+    int last = count;
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        first = std::clamp(printer->fromPage(), 1, count);
+        last = std::clamp(printer->toPage() > 0 ? printer->toPage() : count, first, count);
+    }
+    QPainter painter;
+    if (!painter.begin(printer))
+        return 0;
+    const qreal scale = qreal(printer->resolution()) / kReportDpi;
+    painter.scale(scale, scale);
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            printer->newPage();
+        report.drawPage(page, painter, QPointF(0, 0));
+    }
+    painter.end();
+    return last - first + 1;
+}
+
 void printDocument(TTopicTextEdit* editor, bool preview)
 {
     QPrinter printer(QPrinter::HighResolution);
     if (preview) {
         QPrintPreviewDialog dialog(&printer, editor);
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, editor, [editor](QPrinter* p) { editor->print(p); });
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, editor,
+                         [editor](QPrinter* p) { printPages(editor, p); });
         dialog.exec();
         return;
     }
     QPrintDialog dialog(&printer, editor);
+    dialog.setMinMax(1, 9999);
     if (dialog.exec() == QDialog::Accepted)
-        editor->print(&printer);
+        printPages(editor, &printer);
 }
 
 bool exportDocument(TTopicTextEdit* editor, const QString& path, QString* error)
