@@ -13,6 +13,6 @@ int main(int argc, char* argv[])
     tess::TStartupOptions options;
     options.Arguments = QApplication::arguments().mid(1);
     std::unique_ptr<tess::TfrmMain> main = tess::startShell(options);
-    main->showMaximized();
+    main->showAtStoredPlace();
     return app.exec();
 }

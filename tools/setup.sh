@@ -10,7 +10,7 @@ PACKAGES=(
   zlib1g-dev libjpeg62-turbo-dev libgif-dev libchm-dev libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev libclang-rt-14-dev
   fonts-liberation2 fonts-dejavu-core libharfbuzz-dev
-  fp-utils qpdf poppler-utils wkhtmltopdf
+  fp-utils qpdf poppler-utils wkhtmltopdf tidy
   libreoffice-writer-nogui libreoffice-draw-nogui
   xvfb xauth openbox x11-apps x11-utils
   libqt6svg6 desktop-file-utils

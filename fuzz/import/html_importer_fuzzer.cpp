@@ -11,9 +11,11 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -56,7 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const TRichTextError&) {
         fail("an imported document does not load again");
     }
-    if (again.save() != saved)
+    const TStringList resaved = again.save();
+    if (resaved != saved) {
+        for (std::size_t i = 0; i < std::max(saved.size(), resaved.size()); ++i) {
+            const std::string first = i < saved.size() ? saved[i] : std::string("(none)");
+            const std::string second = i < resaved.size() ? resaved[i] : std::string("(none)");
+            if (first != second) {
+                std::fprintf(stderr, "line %zu saved:    %s\nline %zu reloaded: %s\n", i + 1,
+                             first.c_str(), i + 1, second.c_str());
+                break;
+            }
+        }
+        if (std::getenv("TESS_FUZZ_DUMP")) {
+            for (const std::string& line : saved)
+                std::fprintf(stderr, "saved: %s\n", line.c_str());
+        }
         fail("an imported document does not save the same after loading");
+    }
     return 0;
 }

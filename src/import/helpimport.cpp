@@ -17,6 +17,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <string>
+
 namespace tess {
 
 namespace {
@@ -214,15 +217,31 @@ std::vector<TInfo> contentsEntries(const std::vector<TSitemapEntry>& sitemap)
     return entries;
 }
 
+namespace {
+
+/// Opens `file` for reading; when it cannot be read, why, in words for the author (Qt's own
+/// error text says "Unknown error" for a file that is missing or a folder).
+std::optional<std::string> whyUnreadable(const QFileInfo& info, QFile& file)
+{
+    if (!info.exists())
+        return std::string("the file does not exist.");
+    if (!info.isFile())
+        return std::string("this is not a file.");
+    if (!file.open(QIODevice::ReadOnly))
+        return utf8(file.errorString());
+    return std::nullopt;
+}
+
+} // namespace
+
 THelpImportResult importContentsFile(const QString& hhcPath, TContentsTree& tree, TReporter* reporter)
 {
     THelpImportResult result;
     const QFileInfo info(hhcPath);
     result.ProjectFile = utf8(withExtension(info.absoluteFilePath(), QStringLiteral(".tpj")));
     QFile file(info.absoluteFilePath());
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        result.Result = TResult::failure("Cannot read the contents file: " + utf8(file.errorString()),
-                                         TLocation{utf8(hhcPath), 0, {}});
+    if (const std::optional<std::string> why = whyUnreadable(info, file)) {
+        result.Result = TResult::failure("Cannot read the contents file: " + *why, TLocation{utf8(hhcPath), 0, {}});
         return result;
     }
     if (file.size() > kMaxContentsBytes) {
@@ -239,10 +258,12 @@ THelpImportResult importCompiledHelp(const QString& chmPath, TContentsTree& tree
     const QFileInfo info(chmPath);
     result.ProjectFile = utf8(withExtension(info.absoluteFilePath(), QStringLiteral(".tpj")));
     const TLocation where{utf8(chmPath), 0, {}};
-    if (!info.isFile() || !QFile(info.absoluteFilePath()).open(QIODevice::ReadOnly)) {
-        result.Result = TResult::failure("Cannot read the file.", where);
+    QFile file(info.absoluteFilePath());
+    if (const std::optional<std::string> why = whyUnreadable(info, file)) {
+        result.Result = TResult::failure("Cannot read the compiled help file: " + *why, where);
         return result;
     }
+    file.close();
     const std::unique_ptr<TChmFile> chm = TChmFile::open(info.absoluteFilePath());
     if (!chm) {
         result.Result = TResult::failure("This is not a compiled help file.", where);

@@ -7,6 +7,8 @@
 
 #include "richtext/richdocument.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -65,6 +67,7 @@ private:
     void startPendingItem();
     void newParagraph(bool open);
     void ensureParagraph();
+    void placePendingAnchors();
     void select();
     void push(const TFontState& previous);
     void pop();
@@ -110,6 +113,7 @@ private:
     int m_style = 0;
     int m_openPara = -1;       ///< the container paragraph style of the open paragraph; -1 none
     QString m_pending;
+    QStringList m_pendingAnchors; ///< "id" attributes not yet placed: they go before the next text
     QString m_link;            ///< empty outside a link
     std::size_t m_linkDepth = 0;
     QColor m_linkColor;

@@ -146,6 +146,7 @@ void THtmlImport::run(const QString& html)
         }
     }
     flush();
+    placePendingAnchors();
     closeAllTables();
     m_document.renumberLists();
 }
@@ -155,6 +156,16 @@ void THtmlImport::tag()
     THtmlParser& p = *m_parser;
     const QString& name = p.tagName();
     const auto is = [&](const char* n) { return name == QLatin1String(n); };
+
+    // Any element can be a link target by its "id"; the anchor waits for the text that
+    // follows, so a heading or a definition term keeps it in its own paragraph. An "a"
+    // without "href" places its anchor where it stands (below).
+    if (!name.startsWith(u'/') && !(is("a") && !p.attribute(u"href"))) {
+        if (const std::optional<QString> id = p.attribute(u"id"); id && !id->trimmed().isEmpty()) {
+            flush();
+            m_pendingAnchors << withoutLineBreaks(id->trimmed());
+        }
+    }
 
     if (is("title")) {
         readTitle();
@@ -225,6 +236,19 @@ void THtmlImport::tag()
     } else if (is("/font")) {
         flush();
         restore();
+    } else if (is("code") || is("tt") || is("kbd") || is("samp")) {
+        flush();
+        const TFontState previous = m_font;
+        m_font.Name = m_options.DefaultCFontName;
+        push(previous);
+    } else if (is("/code") || is("/tt") || is("/kbd") || is("/samp")) {
+        flush();
+        restore();
+    } else if (is("dl") || is("/dl") || is("dt") || is("/dt") || is("dd") || is("/dd")) {
+        // Definition lists: each term and each definition is a paragraph of its own.
+        p.SkipLeadingBlank = true;
+        flush();
+        m_openPara = -1;
     } else if (is("pre")) {
         flush();
         p.CollapseBlanks = false;
@@ -304,6 +328,7 @@ void THtmlImport::addPiece(const QString& piece)
 {
     if (piece.isEmpty())
         return;
+    placePendingAnchors();
     const int para = containerParaStyle();
     int startPara = -1;
     if (m_openPara != para) {
@@ -318,6 +343,15 @@ void THtmlImport::newParagraph(bool open)
     const int para = containerParaStyle();
     part().addText({}, m_style, top().Lists.empty() ? para : continuationParaStyle());
     m_openPara = open ? para : -1;
+}
+
+void THtmlImport::placePendingAnchors()
+{
+    if (m_pendingAnchors.isEmpty())
+        return;
+    ensureParagraph();
+    for (const QString& anchor : std::exchange(m_pendingAnchors, QStringList()))
+        part().addCheckpoint(utf8(anchor));
 }
 
 void THtmlImport::ensureParagraph()
@@ -484,7 +518,7 @@ void THtmlImport::link()
     const std::optional<QString> href = p.attribute(u"href");
     if (!href) {
         flush();
-        const std::optional<QString> name = p.attribute(u"name");
+        const std::optional<QString> name = p.attribute(u"name") ? p.attribute(u"name") : p.attribute(u"id");
         ensureParagraph();
         part().addCheckpoint(utf8(withoutLineBreaks(name.value_or(QString()))));
         return;
@@ -540,6 +574,7 @@ void THtmlImport::image()
     options.Width = std::clamp(width, 0, 10000);
     options.Height = std::clamp(height, 0, 10000);
     options.Spacing = 0;
+    placePendingAnchors();
     ensureParagraph();
     part().addPicture(*picture, options, -1);
 }

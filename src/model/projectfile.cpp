@@ -35,6 +35,17 @@ struct TLoadStop {
     int line;
 };
 
+constexpr const char* kNotAProject = "The file is not a Tessarin project.";
+
+/// "VERSION" alone or followed by a blank and anything, in any case: the first line of a
+/// project file of some version.
+bool isVersionLine(std::string_view text)
+{
+    constexpr std::string_view kVersion = "VERSION";
+    return text.size() >= kVersion.size() && sameText(text.substr(0, kVersion.size()), kVersion)
+           && (text.size() == kVersion.size() || text[kVersion.size()] == ' ');
+}
+
 [[noreturn]] void throwTruncated(int line)
 {
     throw TLoadStop{TLoadResult::ValueError,
@@ -197,6 +208,8 @@ public:
 
     void read()
     {
+        if (m_lines.atEnd())
+            throw TLoadStop{TLoadResult::NotAProject, kNotAProject, 1};
         readFields(std::span(projectfields::kPropertyFields), m_p);
         readEntries();
     }
@@ -221,9 +234,14 @@ private:
         switch (f.Kind) {
         case TKind::Keyword: {
             const int line = m_lines.lineNumber();
-            if (!sameText(m_lines.next(), f.Line))
-                throw TLoadStop{TLoadResult::KeywordError, f.Message, line};
-            break;
+            const std::string_view text = m_lines.next();
+            if (sameText(text, f.Line))
+                break;
+            // The first line tells a project of another version from a file that is no
+            // project at all.
+            if (line == 1 && !isVersionLine(text))
+                throw TLoadStop{TLoadResult::NotAProject, kNotAProject, line};
+            throw TLoadStop{TLoadResult::KeywordError, f.Message, line};
         }
         case TKind::Text:
             member(std::type_identity<std::string>{}) = std::string(m_lines.next());

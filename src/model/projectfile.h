@@ -20,6 +20,8 @@ struct TLoadResult {
     enum Status {
         Ok,
         NotFound,      ///< no file of that name; nothing was read
+        NotAProject,   ///< the first line is no VERSION line (another program's file, a binary
+                       ///< file, an empty file); nothing was read
         KeywordError,  ///< a section keyword is missing; message is one of the fixed texts
         ValueError,    ///< a value does not convert or the file ends early; message says which
         ReadError,     ///< the file exists but cannot be read; message carries the system's reason
@@ -36,6 +38,10 @@ struct TLoadResult {
 
 /// Reads a project file into `properties` and `tree`. The tree's entries are replaced. When
 /// the file does not exist (NotFound) or cannot be opened, nothing is changed.
+///
+/// A file whose first line is "VERSION 2" is read as a project; another VERSION line (an older
+/// or newer format) is a KeywordError with the fixed text; a first line that is no VERSION
+/// line at all, or an empty file, is NotAProject and leaves the settings as they were.
 ///
 /// The settings take the values read in file order, so after a failure the settings read before
 /// it are set and the rest keep their previous values. After a keyword error the tree is

@@ -53,7 +53,39 @@ std::string TProjectSession::saveQuestion(const std::string& projectFile)
 
 std::string TProjectSession::missingRecentMessage(const std::string& path)
 {
-    return "Cannot find the project \"" + path + "\". It is removed from the list of recent projects.";
+    return missingProjectMessage(path) + " It is removed from the list of recent projects.";
+}
+
+std::string TProjectSession::missingProjectMessage(const std::string& path)
+{
+    return "Cannot find the project \u201C" + path + "\u201D.";
+}
+
+std::string TProjectSession::missingArgumentMessage(const std::string& path)
+{
+    return missingProjectMessage(path)
+           + " Tessarin starts with an empty project, which Save writes under that name.";
+}
+
+std::string TProjectSession::loadErrorMessage(const std::string& path, const TLoadResult& result)
+{
+    const std::string quoted = "\u201C" + path + "\u201D";
+    switch (result.status) {
+    case TLoadResult::Ok:
+        return {};
+    case TLoadResult::NotAProject:
+        return quoted + " is not a Tessarin project.";
+    case TLoadResult::NotFound:
+    case TLoadResult::ReadError:
+        return result.message;  // the system's reason, with the file's name
+    case TLoadResult::KeywordError:
+    case TLoadResult::ValueError:
+        break;
+    }
+    std::string where = quoted;
+    if (result.line > 0)
+        where += ", line " + std::to_string(result.line);
+    return where + ":\n" + result.message;
 }
 
 std::string TProjectSession::fullPath(const std::string& path)
@@ -159,14 +191,22 @@ TOpenOutcome TProjectSession::open(const std::string& path, TSessionPrompt& prom
     const TLoadResult result = readProjectFile(file, m_program.Properties, m_program.Tree);
     // The views follow the model also when the read stopped half-way.
     m_windows->endTreeReset();
+    if (result.status == TLoadResult::NotAProject) {
+        // Nothing was read: the project stays closed and names no file.
+        m_program.ProjectFile = kUntitledProject;
+        m_windows->nameChanged();
+        prompt.warning(loadErrorMessage(file, result));
+        changed();
+        return TOpenOutcome::Failed;
+    }
     if (!result) {
         // Whatever was read stays for the author to look at, but Save will not write it over
         // the file it came from without asking.
         m_loadedInPart = true;
         if (result.status == TLoadResult::KeywordError)
-            prompt.inform(result.message);
+            prompt.warning(loadErrorMessage(file, result));
         else
-            prompt.error(result.message);
+            prompt.error(loadErrorMessage(file, result));
         changed();
         return TOpenOutcome::Failed;
     }
@@ -203,13 +243,33 @@ bool TProjectSession::openOther(const std::string& path, TSessionPrompt& prompt)
     return true;
 }
 
+bool TProjectSession::openCopy(const std::string& path, TSessionPrompt& prompt)
+{
+    if (!askToSave(prompt))
+        return false;
+    const TOpenOutcome outcome = open(path, prompt);
+    if (outcome == TOpenOutcome::Missing) {
+        prompt.warning(missingProjectMessage(fullPath(trimmed(path))));
+        m_program.ProjectFile = kUntitledProject;
+        m_windows->nameChanged();
+        changed();
+        return false;
+    }
+    // The copy has no name: Save asks for one, and the source is never written.
+    m_program.ProjectFile = kUntitledProject;
+    m_loadedInPart = false;
+    m_windows->nameChanged();
+    changed();
+    return outcome == TOpenOutcome::Opened;
+}
+
 bool TProjectSession::openRecent(int index, TSessionPrompt& prompt)
 {
     if (index < 0 || index >= static_cast<int>(m_recent.size()))
         return false;
     const std::string path = m_recent[static_cast<std::size_t>(index)];
     if (!isFile(fullPath(trimmed(path)))) {
-        prompt.inform(missingRecentMessage(path));
+        prompt.warning(missingRecentMessage(path));
         std::erase(m_recent, path);
         changed();
         return false;
@@ -222,13 +282,17 @@ bool TProjectSession::openRecent(int index, TSessionPrompt& prompt)
 bool TProjectSession::start(const std::string& argument, TSessionPrompt& prompt)
 {
     m_program.ProjectFile.clear();
-    if (!argument.empty())
-        return open(argument, prompt) == TOpenOutcome::Opened;
+    if (!argument.empty()) {
+        const TOpenOutcome outcome = open(argument, prompt);
+        if (outcome == TOpenOutcome::Missing)
+            prompt.warning(missingArgumentMessage(m_program.ProjectFile));
+        return outcome == TOpenOutcome::Opened;
+    }
     if (!m_recent.empty()) {
         const std::string path = m_recent.front();
         if (isFile(fullPath(trimmed(path))))
             return open(path, prompt) == TOpenOutcome::Opened;
-        prompt.inform(missingRecentMessage(path));
+        prompt.warning(missingRecentMessage(path));
         m_recent.erase(m_recent.begin());
     }
     // No project: the caption keeps the bare program name until a project is opened or closed.

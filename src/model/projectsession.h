@@ -16,6 +16,7 @@
 namespace tess {
 
 class TProgram;
+struct TLoadResult;
 
 /// The answer to a question with Yes, No and Cancel.
 enum class TAnswer { Yes, No, Cancel };
@@ -32,6 +33,9 @@ public:
     virtual std::string saveFileName(const std::string& proposed) = 0;
     /// A plain message with an OK button.
     virtual void inform(const std::string& text) = 0;
+    /// A problem the user can act on (a file that is gone or is no project), with the
+    /// warning icon and an OK button.
+    virtual void warning(const std::string& text) = 0;
     /// A failure with the error icon and an OK button.
     virtual void error(const std::string& text) = 0;
 };
@@ -58,7 +62,8 @@ public:
 enum class TOpenOutcome {
     Opened,   ///< read completely
     Missing,  ///< no file of that name: the project is closed, nothing was read, no message
-    Failed,   ///< the read stopped; the user was told; whatever was read is kept
+    Failed,   ///< the read stopped; the user was told; whatever was read is kept (a file that
+              ///< is no project leaves the project closed and untitled)
 };
 
 /// The open project's file name, its unsaved changes and the recent list, over the program's
@@ -73,6 +78,12 @@ public:
     /// The file names the messages use.
     static std::string saveQuestion(const std::string& projectFile);
     static std::string missingRecentMessage(const std::string& path);
+    /// A project file that does not exist.
+    static std::string missingProjectMessage(const std::string& path);
+    /// A project named on the command line that does not exist.
+    static std::string missingArgumentMessage(const std::string& path);
+    /// What the user is told when reading `path` stopped: every message names the file.
+    static std::string loadErrorMessage(const std::string& path, const TLoadResult& result);
 
     /// `windows` may be nullptr (tests of the rules alone); not owned.
     explicit TProjectSession(TProgram& program, TSessionWindows* windows = nullptr);
@@ -96,8 +107,13 @@ public:
     void closeProject();
     /// Closes the project and reads `path` (blanks trimmed, made a full path). A missing file
     /// leaves the project closed with ProjectFile naming that path, silently (a later Save
-    /// writes it). A read that stops is reported through `prompt`.
+    /// writes it). A read that stops is reported through `prompt` with a message naming the
+    /// file (loadErrorMessage); a file that is no project leaves the project untitled.
     TOpenOutcome open(const std::string& path, TSessionPrompt& prompt);
+    /// Opens a copy of `path` (the shipped sample): read as open() reads it, but untitled, so
+    /// Save asks for a name and the file itself is never written. False when stopped or the
+    /// read failed.
+    bool openCopy(const std::string& path, TSessionPrompt& prompt);
 
     // --- the commands ----------------------------------------------------------------------
 
@@ -113,7 +129,9 @@ public:
     bool openRecent(int index, TSessionPrompt& prompt);
     /// Start-up: opens `argument` when it is not empty, else the first recent project (a
     /// recent file that is gone is reported and taken off the list); without either the
-    /// project stays untitled. True when a project was read completely.
+    /// project stays untitled. An argument naming no file is reported; the program starts
+    /// with an empty project that Save writes under that name. True when a project was read
+    /// completely.
     bool start(const std::string& argument, TSessionPrompt& prompt);
 
     // --- state -----------------------------------------------------------------------------

@@ -224,6 +224,16 @@ QString TFileType::desktopText() const
     return lines.join(u'\n') + u'\n';
 }
 
+bool TFileType::isRegistered() const
+{
+    TFileType wanted = *this;
+    wanted.fillDefaults();
+    const QString package = wanted.extensionEntryPath();
+    const QString desktop = wanted.typeEntryPath(wanted.Description);
+    return QFileInfo::exists(package) && QFileInfo::exists(desktop)
+           && readAll(package) == wanted.packageText() && readAll(desktop) == wanted.desktopText();
+}
+
 bool TFileType::registerType()
 {
     fillDefaults();

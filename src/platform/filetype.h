@@ -51,6 +51,10 @@ public:
     QString extensionEntryPath() const;
     /// Path of the desktop entry for the type named `description`.
     QString typeEntryPath(const QString& description) const;
+    /// True when the entries on disk are exactly those registerType() would write (defaults
+    /// filled in), so a registration can be left alone. Throws as registerType() does when
+    /// FileExtension or OpenWith is missing.
+    bool isRegistered() const;
     /// True when the last registerType() changed the entries and refreshed the caches.
     bool changed() const { return m_changed; }
 

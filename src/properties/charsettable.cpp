@@ -69,3 +69,40 @@ QString charsetNameForNumber(const QString& number)
 }
 
 } // namespace tess
+
+namespace tess {
+
+QString charsetDisplayName(const QString& name)
+{
+    static const struct {
+        const char* Name;
+        const char* Shown;
+    } kShown[] = {
+        {"ANSI_CHARSET", "Western (ANSI)"},
+        {"DEFAULT_CHARSET", "Default"},
+        {"SYMBOL_CHARSET", "Symbol"},
+        {"MAC_CHARSET", "Macintosh"},
+        {"SHIFTJIS_ CHARSET", "Japanese (Shift-JIS)"},
+        {"HANGEUL_CHARSET", "Korean (Hangul)"},
+        {"JOHAB_CHARSET", "Korean (Johab)"},
+        {"GB2321_CHARSET", "Chinese Simplified (GB2312)"},
+        {"CHINESEBIG5_CHARSET", "Chinese Traditional (Big5)"},
+        {"GREEK_CHARSET", "Greek"},
+        {"TURKISH_CHARSET", "Turkish"},
+        {"VIETNAMESE_CHARSET", "Vietnamese"},
+        {"HEBREW_CHARSET", "Hebrew"},
+        {"ARABIC_CHARSET", "Arabic"},
+        {"BALTIC_CHARSET", "Baltic"},
+        {"RUSSIAN_CHARSET", "Cyrillic"},
+        {"THAI_CHARSET", "Thai"},
+        {"EASTEUROPE_CHARSET", "Central European"},
+        {"OEM_CHARSET", "OEM (DOS)"},
+    };
+    for (const auto& entry : kShown) {
+        if (name == QLatin1String(entry.Name))
+            return QString::fromLatin1(entry.Shown);
+    }
+    return name;
+}
+
+} // namespace tess

@@ -1,6 +1,7 @@
 #pragma once
 // The character set table of the page "General", held as lines of name + "," + number
-// ("RUSSIAN_CHARSET,204"). The names are the ones the dialog shows, spelling included.
+// ("RUSSIAN_CHARSET,204"), spelling included. The dialog shows each as a person reads it
+// (charsetDisplayName) and the project file keeps the number.
 
 #include <QString>
 #include <QStringList>
@@ -21,5 +22,9 @@ QString charsetNumberForName(const QString& name);
 /// The name of the line whose number equals `number` (compared as text, up to four
 /// characters), or an empty text.
 QString charsetNameForNumber(const QString& number);
+
+/// The character set as a person reads it ("Western (ANSI)" for "ANSI_CHARSET", "Cyrillic"
+/// for "RUSSIAN_CHARSET"); the name itself for a name the table does not know.
+QString charsetDisplayName(const QString& name);
 
 } // namespace tess

@@ -88,7 +88,7 @@ void TfrmProperties::Impl::languageRule()
 
 void TfrmProperties::Impl::charsetRule()
 {
-    const QString number = charsetNumberForName(cbCharset->currentText());
+    const QString number = charsetNumberForName(cbCharset->currentData().toString());
     if (!number.isEmpty())
         lblCharset->setText(number);
     fontRule();
@@ -146,6 +146,8 @@ void TfrmProperties::Impl::refreshSwatches()
     const TWinHelpWindow window = gridRow(selectedRow());
     swHeader->setColor(window.HeaderColor);
     swTopic->setColor(window.TopicColor);
+    showColor(btnHeaderColor, window.HeaderColor);
+    showColor(btnTopicColor, window.TopicColor);
 }
 
 void TfrmProperties::Impl::pickSwatchColor(TSwatch* swatch, int column)
@@ -153,6 +155,7 @@ void TfrmProperties::Impl::pickSwatchColor(TSwatch* swatch, int column)
     if (const std::optional<QColor> color = prompts->chooseColor(q, toQColor(swatch->color())))
         swatch->setColor(fromQColor(*color));
     grid->item(selectedRow(), column)->setText(qs(colorToText(swatch->color())));
+    showColor(swatch == swHeader ? btnHeaderColor : btnTopicColor, swatch->color());
 }
 
 void TfrmProperties::Impl::positionWindow()
@@ -283,6 +286,7 @@ void TfrmProperties::Impl::setBackColor(TColor color)
 {
     backColor = color;
     setBackground(pnlContents, toQColor(color));
+    showColor(btnBackground, color);
 }
 
 void TfrmProperties::Impl::setEntryColor(int index, TColor color)
@@ -400,7 +404,7 @@ void TfrmProperties::loadSettings()
 
     d->selectCombo(d->cbLanguage, localeNameForCode(qs(s.genLanguage)));
     d->lblLanguage->setText(qs(s.genLanguage));
-    d->selectCombo(d->cbCharset, charsetNameForNumber(qs(s.genCharset)));
+    d->cbCharset->setCurrentIndex(d->cbCharset->findData(charsetNameForNumber(qs(s.genCharset))));
     d->lblCharset->setText(qs(s.genCharset));
     d->showFontText(qs(s.genDefaultFont));
     d->ckGenerateID->setChecked(s.genGenerateID);
@@ -491,7 +495,7 @@ void TfrmProperties::resetToDefaults()
 {
     d->selectCombo(d->cbLanguage, QString::fromLatin1(kDefaultLocaleName));
     d->languageRule();
-    d->selectCombo(d->cbCharset, QString::fromLatin1(kDefaultCharsetName));
+    d->cbCharset->setCurrentIndex(d->cbCharset->findData(QString::fromLatin1(kDefaultCharsetName)));
     d->charsetRule();
     d->ckGenerateID->setChecked(false);
     d->fontFace = QString::fromLatin1(kDefaultFontFace);

@@ -104,7 +104,9 @@ QWidget* TfrmProperties::Impl::buildGeneral()
 
     cbCharset = new QComboBox(page);
     cbCharset->setObjectName(QStringLiteral("cbCharset"));
-    cbCharset->addItems(charsetNames());
+    // Shown as a person reads it; the item keeps the table's name, the file the number.
+    for (const QString& name : charsetNames())
+        cbCharset->addItem(charsetDisplayName(name), name);
     cbCharset->setMaxVisibleItems(19);
     lblCharset = navyLabel(QString(), page);
     lblCharset->setObjectName(QStringLiteral("lblCharset"));
@@ -202,9 +204,11 @@ QWidget* TfrmProperties::Impl::buildWinHelp()
     btnHeaderColor = new QToolButton(page);
     btnHeaderColor->setObjectName(QStringLiteral("btnHeaderColor"));
     btnHeaderColor->setText(QStringLiteral("..."));
+    btnHeaderColor->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnTopicColor = new QToolButton(page);
     btnTopicColor->setObjectName(QStringLiteral("btnTopicColor"));
     btnTopicColor->setText(QStringLiteral("..."));
+    btnTopicColor->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     hlpExtra = new QPlainTextEdit(page);
     hlpExtra->setObjectName(QStringLiteral("hlpExtra"));

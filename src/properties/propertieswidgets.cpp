@@ -2,11 +2,12 @@
 
 #include "propertiesrules.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 
 #include <algorithm>
-#include <QPainter>
 
 namespace tess {
 
@@ -76,6 +77,20 @@ QPixmap pagePicture(bool landscape)
     return pixmap;
 }
 
+
+void showColor(QAbstractButton* button, TColor color)
+{
+    const QSize size(24, 14);
+    QPixmap picture(size);
+    picture.fill(toQColor(color));
+    QPainter painter(&picture);
+    painter.setPen(button->palette().color(QPalette::WindowText));
+    painter.drawRect(QRect(QPoint(0, 0), size - QSize(1, 1)));
+    painter.end();
+    button->setIcon(picture);
+    button->setIconSize(size);
+    button->setToolTip(toQColor(color).name().toUpper());
+}
 
 TSwatch::TSwatch(QWidget* parent)
     : QLabel(parent)

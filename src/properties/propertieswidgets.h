@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+class QAbstractButton;
 class QLineEdit;
 
 namespace tess {
@@ -31,6 +32,9 @@ void setNumberRange(QLineEdit* box, const TNumberRange& range);
 void setTextColor(QLabel* label, const QColor& color);
 /// Fills the widget's background with the colour.
 void setBackground(QWidget* widget, const QColor& color);
+/// Makes `button` a colour button: its picture is filled with the colour, and its hint names
+/// the colour as a person reads it ("#EBEBEB"), while the project file keeps its own form.
+void showColor(QAbstractButton* button, TColor color);
 /// A label in navy, the colour of the dialog's notes and codes.
 QLabel* navyLabel(const QString& text, QWidget* parent);
 /// A green underlined "Contents", as the HTML pages show their contents link.

@@ -149,6 +149,18 @@ private:
             walkFragment(fragment, QStringView(text).mid(offset, length));
             offset += length;
         }
+        flushRun();
+    }
+
+    /// Passes the run gathered so far to the sink. Neighbouring fragments can differ in
+    /// properties that no style records while they share a style and a tag; they are one run,
+    /// as they are once the document has been saved and loaded again.
+    void flushRun()
+    {
+        if (!m_hasRun)
+            return;
+        m_hasRun = false;
+        m_sink.text(m_runStyle, m_runText, m_runTag);
     }
 
     /// What a run's character format says, read once per format of the document.
@@ -209,10 +221,20 @@ private:
     {
         const RunFormat& format = runFormat(fragment);
         if (!format.object) {
-            if (setRunText(text))
-                m_sink.text(format.textStyle, m_text, format.tag);
+            if (!setRunText(text))
+                return;
+            if (m_hasRun && m_runStyle == format.textStyle && m_runTag == format.tag) {
+                m_runText += m_text;
+                return;
+            }
+            flushRun();
+            m_hasRun = true;
+            m_runStyle = format.textStyle;
+            m_runTag = format.tag;
+            m_runText.swap(m_text);
             return;
         }
+        flushRun();
         const QTextCharFormat cf = fragment.charFormat();
         for (int i = 0; i < fragment.length(); ++i) {
             if (cf.objectType() == QTextFormat::ImageObject) {
@@ -246,7 +268,11 @@ private:
         }
     }
 
-    std::string m_text;                 ///< the current run's text, storage reused
+    std::string m_text;                 ///< the current fragment's text, storage reused
+    bool m_hasRun = false;              ///< a run is gathered and not yet passed on
+    int m_runStyle = 0;                 ///< the gathered run's text style
+    std::string m_runTag;               ///< the gathered run's tag
+    std::string m_runText;              ///< the gathered run's text
     std::vector<RunFormat> m_formats;   ///< by character format index
     std::vector<BlockFormat> m_blockFormats; ///< by block format index
     std::unordered_map<int, TCellProps> m_cellFormats; ///< by table cell format index

@@ -146,16 +146,25 @@ QFont TObjectHandler::markerFont(const QTextFormat& format) const
     return font;
 }
 
-QSizeF TObjectHandler::intrinsicSize(QTextDocument*, int, const QTextFormat& format)
+QSizeF TObjectHandler::intrinsicSize(QTextDocument*, int posInDocument, const QTextFormat& format)
 {
     if (format.objectType() != kMarkerObject)
         return QSizeF(0, 0);
-    // The marker takes the room between its indent and the text's, whatever its number: the
-    // layout never waits for the list to be numbered (that would make building quadratic).
+    // The marker takes the room between its indent and the text's; a number wider than that
+    // room ("2.b.iii") takes its own width and a gap, and pushes the text to the right.
     const TListLevel* lv = levelOf(*m_styles, format.intProperty(rpListStyle), format.intProperty(rpListLevel));
-    const QFontMetricsF metrics(markerFont(format));
-    const qreal room = lv ? lv->LeftIndent - lv->MarkerIndent : 24;
-    return QSizeF(std::max<qreal>(room, 8), metrics.ascent());
+    const QFont font = markerFont(format);
+    const QFontMetricsF metrics(font);
+    const qreal room = std::max<qreal>(lv ? lv->LeftIndent - lv->MarkerIndent : 24, 8);
+    qreal width = room;
+    if (lv && lv->isNumbered())
+        width = std::max(room, metrics.horizontalAdvance(markerText(posInDocument)) + markerGap(font));
+    return QSizeF(width, metrics.ascent());
+}
+
+qreal TObjectHandler::markerGap(const QFont& font)
+{
+    return font.pixelSize() / 4.0;
 }
 
 void TObjectHandler::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int posInDocument,

@@ -5,6 +5,7 @@
 
 #include "stylesheet.h"
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QTextObjectInterface>
@@ -39,6 +40,9 @@ public:
     void invalidate() { m_dirty = true; }
     /// Registers this handler with a layout of the document.
     void registerWith(QAbstractTextDocumentLayout* layout);
+    /// The least space between a number that outgrows its room and the item's text: a
+    /// quarter of the marker font's em.
+    static qreal markerGap(const QFont& font);
 
 private:
     void renumber();

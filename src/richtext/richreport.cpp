@@ -1,6 +1,7 @@
 #include "richreport.h"
 
 #include "richdocument.h"
+#include "richdocument_p.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -19,8 +20,16 @@ struct TRichReport::Impl {
     int height = 1;
     bool formatted = false;
     std::vector<std::vector<TReportLink>> links; ///< per page, relative to the page
+    /// A horizontal line as drawn: a band across its paragraph, in document coordinates.
+    struct Rule {
+        QRectF band;
+        QColor color;
+    };
+    std::vector<Rule> rules;
     void collectLinks();
+    void collectRules();
     void collapsePhantoms();
+    void takeOverRules();
 };
 
 TRichReport::TRichReport(const TRichDocument& document)
@@ -31,6 +40,7 @@ TRichReport::TRichReport(const TRichDocument& document)
     d->copy->setRightToLeft(document.rightToLeft());
     d->copy->appendDocument(document);
     d->collapsePhantoms();
+    d->takeOverRules();
 }
 
 TRichReport::TRichReport(std::unique_ptr<TRichDocument> document)
@@ -38,6 +48,7 @@ TRichReport::TRichReport(std::unique_ptr<TRichDocument> document)
 {
     d->copy = document ? std::move(document) : std::make_unique<TRichDocument>();
     d->collapsePhantoms();
+    d->takeOverRules();
 }
 
 void TRichReport::Impl::collapsePhantoms()
@@ -58,6 +69,44 @@ void TRichReport::Impl::collapsePhantoms()
     }
 }
 
+void TRichReport::Impl::takeOverRules()
+{
+    // The text engine draws a horizontal line one pixel thin in the palette's grey: the
+    // report draws each line itself, in its colour and width (collectRules, drawPage).
+    QTextDocument* doc = copy->textDocument();
+    QTextCursor cursor(doc);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat f = block.blockFormat();
+        if (!isRule(f) || !f.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            continue;
+        f.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(f);
+    }
+}
+
+void TRichReport::Impl::collectRules()
+{
+    rules.clear();
+    QTextDocument* doc = copy->textDocument();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const QColor textColor = copy->styles().textStyle(0).Color;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat f = block.blockFormat();
+        if (!isRule(f))
+            continue;
+        const QRectF r = layout->blockBoundingRect(block);
+        if (r.isNull())
+            continue;
+        const qreal thickness = std::max(1, f.hasProperty(rpRuleWidth) ? f.intProperty(rpRuleWidth) : 1);
+        // Across the paragraph's lines, in the middle of an empty paragraph, under the text of
+        // one with text, where the text engine would draw it.
+        const qreal y = block.length() <= 1 ? r.top() + r.height() / 2 : r.bottom() - thickness / 2;
+        const QColor color = f.hasProperty(rpRuleColor) ? f.colorProperty(rpRuleColor) : textColor;
+        rules.push_back({QRectF(r.left(), y - thickness / 2, r.width(), thickness), color.isValid() ? color : textColor});
+    }
+}
+
 TRichReport::~TRichReport() = default;
 
 void TRichReport::format(int contentWidth, int contentHeight)
@@ -70,6 +119,7 @@ void TRichReport::format(int contentWidth, int contentHeight)
     doc->documentLayout()->documentSize(); // lays the whole document out now
     d->formatted = true;
     d->collectLinks();
+    d->collectRules();
 }
 
 int TRichReport::pageCount() const
@@ -145,6 +195,9 @@ void TRichReport::drawPage(int page, QPainter& painter, const QPointF& offset,
     painter.setClipRect(context.clip, Qt::IntersectClip);
     context.palette.setColor(QPalette::Text, Qt::black);
     doc->documentLayout()->draw(&painter, context);
+    for (const Impl::Rule& rule : d->rules)
+        if (rule.band.intersects(context.clip))
+            painter.fillRect(rule.band, rule.color);
     painter.restore();
     if (linkHook)
         for (TReportLink link : d->links[static_cast<std::size_t>(page - 1)]) {

@@ -1,11 +1,13 @@
 #include "rtfexport.h"
 
 #include "richdocument.h"
+#include "tablelayout.h"
 
 #include <QBuffer>
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tess {
@@ -13,7 +15,35 @@ namespace tess {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;     // 1440 twips per inch at 96 pixels per inch
-constexpr int kTextWidthTwips = 9360;  // 6.5 inches: the width tables and percentages refer to
+constexpr int kTextWidthPixels = 624;  // 6.5 inches: the text width of the page written below
+constexpr int kMaxBorderTwips = 75;    // the widest border a reader takes (\brdrw)
+
+/// A colour as it shows on the white page: translucent colours blended with white, fully
+/// transparent ones (and invalid ones) none at all.
+std::optional<QColor> onPage(const QColor& c)
+{
+    if (!c.isValid() || c.alpha() == 0)
+        return std::nullopt;
+    if (c.alpha() == 255)
+        return c.toRgb();
+    const int a = c.alpha();
+    const auto blend = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+    return QColor(blend(c.red()), blend(c.green()), blend(c.blue()));
+}
+
+/// A border width in pixels as twips, within what readers take.
+int borderTwips(int pixels) { return std::clamp(pixels * kTwipsPerPixel, kTwipsPerPixel, kMaxBorderTwips); }
+
+/// The bullet of a bullet kind, as a character that the marker font (Arial) has both in
+/// Windows and in its metric-compatible Linux face, so Word and LibreOffice show the same.
+const char* bulletCharacter(TMarkerKind kind)
+{
+    switch (kind) {
+    case TMarkerKind::Circle: return "\xE2\x97\xA6"; // U+25E6 white bullet
+    case TMarkerKind::Square: return "\xE2\x96\xAA"; // U+25AA black small square
+    default: return "\xE2\x80\xA2";                   // U+2022 bullet
+    }
+}
 
 /// Appends one UTF-16 unit of text for RTF: braces and backslashes as hex escapes (so "}}"
 /// never appears inside text), characters beyond ASCII as \uN? escapes.
@@ -144,12 +174,19 @@ private:
         TCellProps props;
         std::string content;
         bool present = false;
+        bool endsWithTable = false; ///< its last item is a nested table
     };
     struct Table {
         TTableProps props;
+        std::optional<TTableLayout> layout; ///< as laid out, when known
         int rows = 0, columns = 0;
         std::vector<std::vector<Cell>> cells;
         int row = 0, column = 0;
+        bool pageBreakBefore = false;
+    };
+    struct Row {
+        std::string definition;          ///< "\trowd" ... the last "\cellx"
+        std::vector<std::string> cells;  ///< each cell's paragraphs, without the cell's end
     };
 
     int font(const std::string& name, int charset)
@@ -157,9 +194,14 @@ private:
         auto [it, added] = m_fonts.emplace(std::make_pair(name, charset), static_cast<int>(m_fonts.size()));
         return it->second;
     }
+
+    /// The colour table index of a colour as it shows on the page, or 0 when it does not show.
     int color(const QColor& c)
     {
-        auto [it, added] = m_colors.emplace(c.rgb() | 0xFF000000u, static_cast<int>(m_colors.size()) + 1);
+        const std::optional<QColor> shown = onPage(c);
+        if (!shown)
+            return 0;
+        auto [it, added] = m_colors.emplace(shown->rgb() | 0xFF000000u, static_cast<int>(m_colors.size()) + 1);
         return it->second;
     }
 
@@ -188,9 +230,10 @@ private:
         if (s.Italic) codes += "\\i";
         if (s.Underline) codes += "\\ul";
         if (s.StrikeOut) codes += "\\strike";
-        codes += "\\cf" + std::to_string(color(s.Color));
-        if (s.BackColor.isValid())
-            codes += "\\highlight" + std::to_string(color(s.BackColor));
+        // Fully transparent text does not show: white on the white page, not the reader's black.
+        codes += "\\cf" + std::to_string(color(s.Color.isValid() && s.Color.alpha() == 0 ? QColor(Qt::white) : s.Color));
+        if (const int back = color(s.BackColor))
+            codes += "\\highlight" + std::to_string(back);
         return codes;
     }
 
@@ -228,8 +271,8 @@ private:
         // Proportional spacing: \sl in twentieths of a point of single spacing (240), \slmult1.
         if (p.LineSpacing != kSingleLineSpacing)
             codes += "\\sl" + std::to_string(p.LineSpacing * 240 / 100) + "\\slmult1";
-        if (p.Background.isValid())
-            codes += "\\cbpat" + std::to_string(color(p.Background));
+        if (const int background = color(p.Background))
+            codes += "\\cbpat" + std::to_string(background);
         if (m_doc.rightToLeft())
             codes += "\\rtlpar";
         return codes;
@@ -257,19 +300,25 @@ private:
     // Where the current paragraph's text goes: the line list, or the cell being filled.
     bool inCell() const { return !m_tables.empty(); }
 
+    /// The codes that put a paragraph into a cell of a table at `depth` (1 = not nested).
+    static std::string cellParagraphCodes(std::size_t depth)
+    {
+        return depth <= 1 ? "\\intbl" : "\\intbl\\itap" + std::to_string(depth);
+    }
+
     void startParagraph(const std::string& codes, bool pageBreak)
     {
         endParagraph();
-        m_para.clear();
         if (inCell()) {
-            Cell& cell = currentCell();
-            m_para = cell.content.empty() ? "" : "\\par";
-            m_para += "\\pard\\intbl" + codes;
+            const Cell& cell = currentCell();
+            m_paraLead = cell.content.empty() || cell.endsWithTable ? "" : "\\par";
+            m_paraLead += "\\pard" + cellParagraphCodes(m_tables.size());
         } else {
-            m_para = m_afterTable || m_lines.empty() ? "" : "\\par";
-            m_para += "\\pard" + std::string(pageBreak ? "\\pagebb" : "") + codes;
+            m_paraLead = m_afterTable || m_lines.empty() ? "" : "\\par";
+            m_paraLead += pageBreak ? "\\pard\\pagebb" : "\\pard";
             m_afterTable = false;
         }
+        m_para = m_paraLead + codes;
         m_open = true;
     }
 
@@ -278,10 +327,13 @@ private:
         if (!m_open)
             return;
         m_open = false;
-        if (inCell())
-            currentCell().content += m_para;
-        else
+        if (inCell()) {
+            Cell& cell = currentCell();
+            cell.content += m_para;
+            cell.endsWithTable = false;
+        } else {
             m_lines.push_back(std::move(m_para));
+        }
         m_para.clear();
     }
 
@@ -307,10 +359,11 @@ private:
 
     void horizontalLine(int paraStyle, const QColor& color, int width) override
     {
-        const int c = this->color(color.isValid() ? color : QColor(0, 0, 0));
-        startParagraph(paraCodes(paraStyle) + "\\brdrb\\brdrs\\brdrw" + std::to_string(std::max(1, width) * kTwipsPerPixel)
-                           + "\\brdrcf" + std::to_string(c),
-                       std::exchange(m_pageBreak, false));
+        m_paraStyle = paraStyle;
+        std::string codes = paraCodes(paraStyle);
+        if (const int c = this->color(color.isValid() ? color : QColor(0, 0, 0)))
+            codes += "\\brdrb\\brdrs\\brdrw" + std::to_string(borderTwips(width)) + "\\brdrcf" + std::to_string(c);
+        startParagraph(codes, std::exchange(m_pageBreak, false));
     }
 
     void listMarker(const TListMarker& item) override
@@ -321,21 +374,19 @@ private:
             if (!levels.empty())
                 lv = &levels[static_cast<std::size_t>(std::clamp(item.Level, 0, int(levels.size()) - 1))];
         }
-        // The marker is written as text before a tab, with a hanging indent.
+        // The marker is written as text before a tab, with a hanging indent in place of the
+        // paragraph's own indents, so every reader shows the numbers as the layer counts them.
         const int left = lv ? lv->LeftIndent : 48;
         const int marker = lv ? lv->MarkerIndent : 24;
-        std::string codes = m_para;
-        const std::size_t pard = codes.rfind("\\pard");
-        if (pard != std::string::npos) {
-            // Replace the paragraph's indents with the list's.
-            const bool intbl = codes.find("\\intbl", pard) != std::string::npos;
-            const std::string head = codes.substr(0, pard);
-            m_para = head + "\\pard" + (intbl ? "\\intbl" : "") + paraCodes(m_paraStyleOf(), left, marker - left)
-                + "\\tx" + std::to_string(left * kTwipsPerPixel);
-        }
-        const std::string text = item.Numbered ? std::string(item.Text) : std::string("\xE2\x80\xA2");
-        m_para += "\\plain \\f" + std::to_string(font(lv && item.Numbered ? lv->FontName : "Arial", kDefaultCharset))
-            + "\\fs" + std::to_string((lv ? lv->FontSize : 10) * 2) + " " + rtfText(text) + "\\tab ";
+        if (m_open)
+            m_para = m_paraLead + paraCodes(m_paraStyle, left, marker - left) + "\\tx" + std::to_string(left * kTwipsPerPixel);
+        else
+            ensureParagraph();
+        // Bullets in the face the layer draws them with; numbers in the level's own font.
+        const std::string text = item.Numbered ? std::string(item.Text) : bulletCharacter(lv ? lv->Kind : TMarkerKind::Disc);
+        const std::string face = lv && item.Numbered ? lv->FontName : "Arial";
+        m_para += "\\plain \\f" + std::to_string(font(face, kDefaultCharset)) + "\\fs" + std::to_string((lv ? lv->FontSize : 10) * 2)
+            + " " + rtfText(text) + "\\tab ";
     }
 
     void text(int textStyle, std::string_view text, std::string_view tag) override
@@ -373,34 +424,42 @@ private:
         m_para += "{\\*\\bkmkstart " + bookmark + "}{\\*\\bkmkend " + bookmark + "}";
     }
 
+    /// The layout of the next table in walking order; the document is laid out at the first.
+    std::optional<TTableLayout> nextLayout()
+    {
+        if (!m_laidOut) {
+            m_layouts = layOutTables(m_doc, kTextWidthPixels);
+            m_laidOut = true;
+        }
+        if (m_nextLayout >= m_layouts.size())
+            return std::nullopt;
+        return std::move(m_layouts[m_nextLayout++]);
+    }
+
     void beginTable(int rows, int columns, const TTableProps& props) override
     {
         endParagraph();
-        if (inCell()) {
-            // A table inside a cell is written as the cell's paragraphs, row by row.
-            ++m_nested;
-            return;
-        }
         Table t;
         t.props = props;
-        t.rows = rows;
-        t.columns = columns;
+        t.rows = std::max(rows, 1);
+        t.columns = std::max(columns, 1);
         t.cells.assign(static_cast<std::size_t>(t.rows), std::vector<Cell>(static_cast<std::size_t>(t.columns)));
+        t.layout = nextLayout();
+        if (t.layout && static_cast<int>(t.layout->ColumnRights.size()) != t.columns)
+            t.layout.reset();
+        t.pageBreakBefore = !inCell() && std::exchange(m_pageBreak, false);
         m_tables.push_back(std::move(t));
-        m_pageBreakBeforeTable = std::exchange(m_pageBreak, false);
     }
 
     void beginCell(int row, int column, const TCellProps& props) override
     {
         endParagraph();
-        if (m_nested == 0) {
-            Table& t = m_tables.back();
-            t.row = row;
-            t.column = column;
-            Cell& cell = currentCell();
-            cell.props = props;
-            cell.present = true;
-        }
+        Table& t = m_tables.back();
+        t.row = std::clamp(row, 0, t.rows - 1);
+        t.column = std::clamp(column, 0, t.columns - 1);
+        Cell& cell = currentCell();
+        cell.props = props;
+        cell.present = true;
     }
 
     void endCell(int, int) override { endParagraph(); }
@@ -408,15 +467,13 @@ private:
     void endTable() override
     {
         endParagraph();
-        if (m_nested > 0) {
-            --m_nested;
-            return;
-        }
-        writeTable(m_tables.back());
+        const Table t = std::move(m_tables.back());
         m_tables.pop_back();
+        if (m_tables.empty())
+            writeTable(t);
+        else
+            writeNestedTable(t);
     }
-
-    int m_paraStyleOf() const { return m_paraStyle; }
 
     static std::string bookmarkName(const std::string& name)
     {
@@ -426,11 +483,20 @@ private:
         return out.empty() ? "_" : out;
     }
 
+    /// The right edge of each column in twips from the table's left edge: as laid out, or
+    /// from the stated widths when the layout is not known.
     std::vector<int> columnRights(const Table& t) const
     {
-        const int total = t.props.Width.kind == TLength::Percent ? kTextWidthTwips * t.props.Width.value / 100
+        std::vector<int> rights;
+        if (t.layout) {
+            for (int x : t.layout->ColumnRights)
+                rights.push_back(x * kTwipsPerPixel);
+            return rights;
+        }
+        const int textWidth = kTextWidthPixels * kTwipsPerPixel;
+        const int total = t.props.Width.kind == TLength::Percent ? textWidth * t.props.Width.value / 100
             : t.props.Width.kind == TLength::Pixels ? t.props.Width.value * kTwipsPerPixel
-                                                     : kTextWidthTwips;
+                                                     : textWidth;
         std::vector<int> widths(static_cast<std::size_t>(t.columns), 0);
         int fixed = 0, open = 0;
         for (int c = 0; c < t.columns; ++c) {
@@ -448,7 +514,6 @@ private:
                 ++open;
         }
         const int share = open > 0 ? std::max(total - fixed, open * 300) / open : 0;
-        std::vector<int> rights;
         int x = 0;
         for (int w : widths) {
             x += w > 0 ? w : share;
@@ -457,72 +522,139 @@ private:
         return rights;
     }
 
-    void writeTable(const Table& t)
+    static const char* borderStyle(TBorderStyle style)
+    {
+        switch (style) {
+        case TBorderStyle::Raised: return "\\brdroutset";
+        case TBorderStyle::Lowered: return "\\brdrinset";
+        default: return "\\brdrs";
+        }
+    }
+
+    /// A border on the four sides, each side's control word made by `side` from "t", "l",
+    /// "b", "r"; nothing when the colour does not show.
+    std::string border(const char* prefix, int width, const QColor& color, TBorderStyle style)
+    {
+        const int c = this->color(color);
+        if (width <= 0 || c == 0)
+            return {};
+        std::string codes;
+        for (const char* side : {"t", "l", "b", "r"})
+            codes += std::string(prefix) + side + borderStyle(style) + "\\brdrw" + std::to_string(borderTwips(width))
+                + "\\brdrcf" + std::to_string(c);
+        return codes;
+    }
+
+    /// The rows of a table at `depth` (1 = not nested): each row's definition and its cells'
+    /// paragraphs. A vertically merged cell continues in the rows below as "\clvmrg" cells
+    /// with its own look.
+    std::vector<Row> tableRows(const Table& t, std::size_t depth)
     {
         const std::vector<int> rights = columnRights(t);
-        const int padding = t.props.CellPadding * kTwipsPerPixel;
-        const int borderWidth = std::max(t.props.BorderWidth, t.props.CellBorderWidth);
-        const int borderColor = color(t.props.BorderColor.isValid() ? t.props.BorderColor : QColor(128, 128, 128));
+        const QColor defaultBorder = t.props.BorderColor.isValid() ? t.props.BorderColor : QColor(128, 128, 128);
+        const QColor cellBorder = t.props.CellBorderColor.isValid() ? t.props.CellBorderColor : defaultBorder;
+        const std::string tableBorder = border("\\trbrdr", t.props.BorderWidth, defaultBorder, t.props.BorderStyle);
+        // Cells have borders whenever the table has any, as on screen and in a browser.
+        const int cellBorderWidth = t.props.CellBorderWidth > 0 ? t.props.CellBorderWidth : t.props.BorderWidth;
+        const std::string emptyParagraph = "\\pard" + cellParagraphCodes(depth);
         std::vector<int> coveredUntil(static_cast<std::size_t>(t.columns), -1); // last row of a vertical merge
-        std::vector<int> coveredBy(static_cast<std::size_t>(t.columns), -1);    // its first column
-        bool first = true;
+        std::vector<const Cell*> coveredBy(static_cast<std::size_t>(t.columns), nullptr); // the merged cell
+        std::vector<Row> rows;
         for (int r = 0; r < t.rows; ++r) {
-            std::string def = "\\trowd\\trgaph" + std::to_string(padding) + "\\trleft0";
-            if (t.props.Alignment == TAlignment::Center) def += "\\trqc";
-            if (t.props.Alignment == TAlignment::Right) def += "\\trqr";
-            std::string content;
+            Row row;
+            row.definition = "\\trowd\\trgaph" + std::to_string(t.props.CellPadding * kTwipsPerPixel) + "\\trleft0";
+            if (t.props.Alignment == TAlignment::Center) row.definition += "\\trqc";
+            if (t.props.Alignment == TAlignment::Right) row.definition += "\\trqr";
+            int height = 0;
+            for (int c = 0; c < t.columns; ++c) {
+                const Cell& cell = t.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                if (cell.present)
+                    height = std::max(height, cell.props.RowSpan == 1 ? cell.props.Height : 0);
+            }
+            if (height > 0)
+                row.definition += "\\trrh" + std::to_string(height * kTwipsPerPixel);
+            row.definition += tableBorder;
             for (int c = 0; c < t.columns;) {
                 const Cell& cell = t.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                const Cell* look = nullptr; // the cell whose properties this one shows
                 std::string cellDef;
                 int span = 1;
-                std::string text;
+                std::string text = emptyParagraph;
                 if (cell.present) {
+                    look = &cell;
                     span = cell.props.ColSpan;
                     if (cell.props.RowSpan > 1) {
                         cellDef += "\\clvmgf";
                         for (int k = c; k < c + span && k < t.columns; ++k) {
                             coveredUntil[static_cast<std::size_t>(k)] = r + cell.props.RowSpan - 1;
-                            coveredBy[static_cast<std::size_t>(k)] = c;
+                            coveredBy[static_cast<std::size_t>(k)] = &cell;
                         }
                     }
-                    text = cell.content.empty() ? "\\pard\\intbl" : cell.content;
-                } else if (coveredUntil[static_cast<std::size_t>(c)] >= r && coveredBy[static_cast<std::size_t>(c)] == c) {
+                    if (!cell.content.empty())
+                        text = cell.endsWithTable ? cell.content + emptyParagraph : cell.content;
+                } else if (coveredUntil[static_cast<std::size_t>(c)] >= r && coveredBy[static_cast<std::size_t>(c)]
+                           && (c == 0 || coveredBy[static_cast<std::size_t>(c - 1)] != coveredBy[static_cast<std::size_t>(c)]
+                               || coveredUntil[static_cast<std::size_t>(c - 1)] < r)) {
                     // Continuation of a vertical merge: as wide as the merged cell.
+                    look = coveredBy[static_cast<std::size_t>(c)];
                     cellDef += "\\clvmrg";
-                    while (c + span < t.columns && coveredBy[static_cast<std::size_t>(c + span)] == c
+                    while (c + span < t.columns && coveredBy[static_cast<std::size_t>(c + span)] == look
                            && coveredUntil[static_cast<std::size_t>(c + span)] >= r)
                         ++span;
-                    text = "\\pard\\intbl";
-                } else {
-                    text = "\\pard\\intbl";
                 }
                 span = std::clamp(span, 1, t.columns - c);
-                const TCellProps& p = cell.props;
-                if (cell.present) {
+                if (look) {
+                    const TCellProps& p = look->props;
                     cellDef += p.VAlign == TVAlign::Top ? "\\clvertalt" : p.VAlign == TVAlign::Bottom ? "\\clvertalb" : "\\clvertalc";
-                    if (p.Color.isValid())
-                        cellDef += "\\clcbpat" + std::to_string(color(p.Color));
-                    else if (t.props.Color.isValid())
-                        cellDef += "\\clcbpat" + std::to_string(color(t.props.Color));
+                    if (const int background = color(p.Color.isValid() ? p.Color : t.props.Color))
+                        cellDef += "\\clcbpat" + std::to_string(background);
+                    cellDef += border("\\clbrdr", cellBorderWidth, p.BorderColor.isValid() ? p.BorderColor : cellBorder,
+                                      t.props.CellBorderStyle);
+                } else {
+                    if (const int background = color(t.props.Color))
+                        cellDef += "\\clcbpat" + std::to_string(background);
+                    cellDef += border("\\clbrdr", cellBorderWidth, cellBorder, t.props.CellBorderStyle);
                 }
-                if (borderWidth > 0) {
-                    const int bc = cell.present && p.BorderColor.isValid() ? color(p.BorderColor) : borderColor;
-                    for (const char* side : {"t", "l", "b", "r"})
-                        cellDef += std::string("\\clbrdr") + side + "\\brdrs\\brdrw" + std::to_string(borderWidth * kTwipsPerPixel)
-                            + "\\brdrcf" + std::to_string(bc);
-                }
-                def += cellDef + "\\cellx" + std::to_string(rights[static_cast<std::size_t>(c + span - 1)]);
-                content += text + "\\cell";
+                row.definition += cellDef + "\\cellx" + std::to_string(rights[static_cast<std::size_t>(c + span - 1)]);
+                row.cells.push_back(std::move(text));
                 c += span;
             }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    /// A table of the document: one line per row.
+    void writeTable(const Table& t)
+    {
+        bool first = true;
+        for (Row& row : tableRows(t, 1)) {
             std::string line = first && !m_lines.empty() && !m_afterTable ? "\\par" : "";
-            if (first && m_pageBreakBeforeTable)
+            if (first && t.pageBreakBefore)
                 line += "\\page";
-            line += def + content + "\\row";
-            m_lines.push_back(std::move(line));
+            line += row.definition;
+            for (const std::string& cell : row.cells)
+                line += cell + "\\cell";
+            m_lines.push_back(line + "\\row");
             first = false;
         }
         m_afterTable = true;
+    }
+
+    /// A table inside a cell: its rows join the cell's paragraphs, each cell ending with
+    /// "\nestcell" and each row with its definition in "\nesttableprops" and "\nestrow"
+    /// (and a paragraph end for readers that know no nested tables).
+    void writeNestedTable(const Table& t)
+    {
+        Cell& cell = currentCell();
+        std::string text = cell.content.empty() || cell.endsWithTable ? "" : "\\par";
+        for (const Row& row : tableRows(t, m_tables.size() + 1)) {
+            for (const std::string& content : row.cells)
+                text += content + "\\nestcell";
+            text += "{\\*\\nesttableprops" + row.definition + "\\nestrow}{\\nonesttables\\par}";
+        }
+        cell.content += text;
+        cell.endsWithTable = true;
     }
 
     const TRichDocument& m_doc;
@@ -533,14 +665,16 @@ private:
     std::vector<std::string> m_paraCodes; ///< by paragraph style, empty until first used
     std::string m_foreignCodes;           ///< codes of a style outside the sheet
     TStringList m_lines;
+    std::string m_paraLead;               ///< the current paragraph's "\par\pard" and place codes
     std::string m_para;
     bool m_open = false;
     bool m_pageBreak = false;
-    bool m_pageBreakBeforeTable = false;
     bool m_afterTable = false;
-    int m_nested = 0;
     int m_paraStyle = 0;
-    std::vector<Table> m_tables;
+    std::vector<Table> m_tables;          ///< the tables being filled, innermost last
+    std::vector<TTableLayout> m_layouts;  ///< every table as laid out, in walking order
+    std::size_t m_nextLayout = 0;
+    bool m_laidOut = false;
 };
 
 } // namespace

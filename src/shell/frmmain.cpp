@@ -40,12 +40,14 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -235,13 +237,13 @@ void TfrmMain::createActions()
         {"New", "&New", "Ctrl+N", "", TShellIcon::New},
         {"Open", "&Open...", "Ctrl+O", "", TShellIcon::Open},
         {"Save", "&Save", "Ctrl+S", "Save", TShellIcon::Save},
-        {"SaveAs", "Save &As...", "", "", TShellIcon::None},
+        {"SaveAs", "Save &As...", "Ctrl+Shift+S", "", TShellIcon::None},
         {"Close", "Close", "", "", TShellIcon::None},
         {"Print", "&Print...", "", "", TShellIcon::Print},
         {"PrintPreview", "P&rint Preview", "", "", TShellIcon::PrintPreview},
         {"QuickPrint", "Quick Print", "", "Quick Print", TShellIcon::QuickPrint},
         {"Export", "&Export...", "", "", TShellIcon::None},
-        {"Exit", "E&xit", "", "", TShellIcon::None},
+        {"Exit", "E&xit", "Ctrl+Q", "", TShellIcon::None},
         {"SpellCheck", "&Spell Check", "F7", "F7 - Spell Check", TShellIcon::SpellCheck},
         {"Properties", "Properties...", "F11", "F11 - Project Properties", TShellIcon::Properties},
         {"Build", "Build...", "F9", "F9 - Build", TShellIcon::Build},
@@ -253,6 +255,7 @@ void TfrmMain::createActions()
         {"Tile", "Tile", "", "", TShellIcon::None},
         {"Cascade", "Cascade", "", "", TShellIcon::None},
         {"ArrangeIcons", "Arrange Icons", "", "", TShellIcon::None},
+        {"CloseWindow", "Close Window", "Ctrl+W", "", TShellIcon::None},
         {"CloseAll", "Close All", "", "", TShellIcon::None},
         {"HelpContents", "Contents", "", "", TShellIcon::Help},
         {"TaskPane", "Task Pane", "", "", TShellIcon::None},
@@ -288,6 +291,7 @@ void TfrmMain::createActions()
     for (const auto& [name, handler] : kHandlers)
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
     connect(action(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
+    connect(action(QStringLiteral("CloseWindow")), &QAction::triggered, this, &TfrmMain::closeActiveWindow);
     connect(action(QStringLiteral("Tile")), &QAction::triggered, m_mdi, &QMdiArea::tileSubWindows);
     connect(action(QStringLiteral("Cascade")), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
     connect(action(QStringLiteral("HelpContents")), &QAction::triggered, this, [this] { showHelp(0); });
@@ -382,9 +386,9 @@ void TfrmMain::createMenus()
     QMenu* table = addMenu(nullptr, QStringLiteral("Table"), QStringLiteral("&Table"));
     addTable(table, kTableMenu);
     table->addSeparator();
-    addTable(addMenu(table, QStringLiteral("CellBorder"), QStringLiteral("Cell Border")), kCellBorderMenu);
+    addTable(addMenu(table, QStringLiteral("CellBorder"), QStringLiteral("&Cell Border")), kCellBorderMenu);
 
-    QMenu* project = addMenu(nullptr, QStringLiteral("Project"), QStringLiteral("Project"));
+    QMenu* project = addMenu(nullptr, QStringLiteral("Project"), QStringLiteral("&Project"));
     for (const char* name : {"Properties", "Build", "ImportHelp"})
         project->addAction(action(QString::fromLatin1(name)));
     project->addSeparator();
@@ -394,7 +398,7 @@ void TfrmMain::createMenus()
     project->addAction(action(QStringLiteral("ChangeLanguage")));
 
     QMenu* window = addMenu(nullptr, QStringLiteral("Window"), QStringLiteral("&Window"));
-    for (const char* name : {"Tile", "Cascade", "ArrangeIcons", "CloseAll"})
+    for (const char* name : {"Tile", "Cascade", "ArrangeIcons", "CloseWindow", "CloseAll"})
         window->addAction(action(QString::fromLatin1(name)));
 
     QMenu* help = addMenu(nullptr, QStringLiteral("Help"), QStringLiteral("&Help"));
@@ -521,8 +525,16 @@ void TfrmMain::createTaskPane()
     m_taskDock->setObjectName(QStringLiteral("TaskPane"));
     m_taskDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_taskDock->setTitleBarWidget(new QWidget(m_taskDock));
-    m_taskPane = new TTaskPane(m_taskDock);
-    m_taskDock->setWidget(m_taskPane);
+    // The pane scrolls when the window is lower than its entries (a small screen, a large
+    // scale), so it never makes the main window taller than the screen.
+    auto* scroller = new QScrollArea(m_taskDock);
+    scroller->setObjectName(QStringLiteral("TaskPaneScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_taskPane = new TTaskPane(scroller);
+    scroller->setWidget(m_taskPane);
+    m_taskDock->setWidget(scroller);
     addDockWidget(Qt::RightDockWidgetArea, m_taskDock);
     resizeDocks({m_taskDock}, {TTaskPane::kWidth}, Qt::Horizontal);
     m_taskDock->hide();
@@ -803,8 +815,9 @@ void TfrmMain::openRecentFromPane(int index)
 
 void TfrmMain::openSampleProject()
 {
+    // A copy: the shipped file is never written; Save asks where the author's copy goes.
     TSessionDialogs dialogs(*m_prompt, this);
-    m_session.openOther(toStd(m_options.DataFolder + QStringLiteral("/sample.tpj")), dialogs);
+    m_session.openCopy(toStd(m_options.DataFolder + QStringLiteral("/sample.tpj")), dialogs);
 }
 
 void TfrmMain::save()
@@ -878,6 +891,14 @@ void TfrmMain::closeAll()
             (*it)->close();
     }
     refreshCommandStates();
+}
+
+void TfrmMain::closeActiveWindow()
+{
+    // The contents window stays for the whole run.
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    if (active && active != m_contentsWindow)
+        active->close();
 }
 
 void TfrmMain::arrangeIcons()
@@ -1273,12 +1294,51 @@ void TfrmMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        firstShow();
+        // The start-up runs once the window is on the screen, so that its messages and
+        // questions appear over it rather than on an empty desktop.
+        QMetaObject::invokeMethod(this, &TfrmMain::firstShow, Qt::QueuedConnection);
     }
+}
+
+void TfrmMain::showAtStoredPlace()
+{
+    const TPreferences prefs = readPreferences(m_options.PreferencesFile);
+    if (!prefs.MainState.isEmpty())
+        restoreState(prefs.MainState);
+    if (prefs.MainGeometry.isEmpty() || !restoreGeometry(prefs.MainGeometry)) {
+        showMaximized();
+        return;
+    }
+    fitToScreen();
+    show();
+}
+
+void TfrmMain::fitToScreen()
+{
+    const QScreen* s = screen();
+    if (!s || isMaximized() || isFullScreen())
+        return;
+    const QRect available = s->availableGeometry();
+    // The frame the window manager adds is not known before the window is shown; leave room
+    // for a title bar and borders.
+    const QMargins frame(4, 30, 4, 4);
+    const QRect room = available.marginsRemoved(frame);
+    QRect place = geometry();
+    place.setSize(place.size().boundedTo(room.size()));
+    if (place.right() > room.right())
+        place.moveRight(room.right());
+    if (place.bottom() > room.bottom())
+        place.moveBottom(room.bottom());
+    place.moveLeft(std::max(place.left(), room.left()));
+    place.moveTop(std::max(place.top(), room.top()));
+    setGeometry(place);
 }
 
 void TfrmMain::firstShow()
 {
+    if (m_startedUp)
+        return;
+    m_startedUp = true;
     m_shown = true;
     TProgram& p = program();
     p.ProjectFile.clear();
@@ -1308,6 +1368,8 @@ void TfrmMain::firstShow()
         showTaskPane();
     else
         hideTaskPane();
+    if (prefs.Contents.isValid())
+        placeContentsWindow(prefs.Contents);
 
     QString error;
     if (!m_languages.setLanguage(fromStd(p.InterfaceLanguage), &error))
@@ -1315,11 +1377,35 @@ void TfrmMain::firstShow()
     applyInterfaceLanguage();
 }
 
+void TfrmMain::placeContentsWindow(const QRect& stored)
+{
+    if (!m_contentsWindow)
+        return;
+    // Inside the frame's client area, whatever size the main window has now (the task pane
+    // may just have come or gone).
+    if (layout())
+        layout()->activate();
+    const QRect area = m_mdi->viewport()->rect();
+    QRect place = stored;
+    place.setSize(place.size().boundedTo(area.size()).expandedTo(m_contentsWindow->minimumSize()));
+    if (place.right() > area.right())
+        place.moveRight(area.right());
+    if (place.bottom() > area.bottom())
+        place.moveBottom(area.bottom());
+    place.moveLeft(std::max(place.left(), 0));
+    place.moveTop(std::max(place.top(), 0));
+    m_contentsWindow->setGeometry(place);
+}
+
 void TfrmMain::writePreferencesAtExit()
 {
     TPreferences prefs;
     prefs.RecentFiles = toQt(m_session.recentAtExit());
-    prefs.Contents = m_contentsWindow ? m_contentsWindow->geometry() : QRect();
+    prefs.Contents = m_contentsWindow && !m_contentsWindow->isMaximized() && !m_contentsWindow->isMinimized()
+                         ? m_contentsWindow->geometry()
+                         : QRect();
+    prefs.MainGeometry = saveGeometry();
+    prefs.MainState = saveState();
     prefs.ShowTaskPane = m_taskPaneFlag;
     prefs.AutoSave = autoSave();
     prefs.EmbedPdfFonts = program().EmbedPdfFonts;

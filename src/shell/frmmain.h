@@ -122,9 +122,18 @@ public:
     /// Shows the open-topic slots as a pop-up under the task pane's "Open Topics" button.
     void popupOpenTopics();
 
-    /// The start-up steps that run when the window is first shown: preferences, the
-    /// project from the command line or the recent list, the task pane, the language.
+    /// The start-up steps that run once the window is first shown (queued after the show, so
+    /// that their messages appear over the window): preferences, the project from the
+    /// command line or the recent list, the task pane, the language. Runs once.
     void firstShow();
+    /// True once firstShow() has run.
+    bool startedUp() const { return m_startedUp; }
+    /// Shows the window at the place, size and state stored at the last exit, kept inside
+    /// the screen; maximised when none is stored.
+    void showAtStoredPlace();
+    /// Window > Close Window (Ctrl+W): closes the active topic or search window; the
+    /// contents window stays.
+    void closeActiveWindow();
     /// The caption of the build dialog: the Build menu caption without its accelerator
     /// marker and without its last three characters.
     QString buildDialogCaption() const;
@@ -158,7 +167,7 @@ public:
 
     /// Commands by name ("New", "Open", "Save", "SaveAs", "Close", "Exit", "Recent0".."Recent3",
     /// "SpellCheck", "Properties", "Build", "ImportHelp", "ShowKeywords", "SearchContents",
-    /// "AutoSave", "ChangeLanguage", "Tile", "Cascade", "ArrangeIcons", "CloseAll",
+    /// "AutoSave", "ChangeLanguage", "Tile", "Cascade", "ArrangeIcons", "CloseWindow", "CloseAll",
     /// "HelpContents", "TaskPane", "Website", "Mail", "About", "Slot0".."Slot9", and the
     /// editing commands); nullptr for an unknown name.
     QAction* action(const QString& name) const;
@@ -211,6 +220,11 @@ private:
     void updateRecentMenus();
     void updateSlotActions();
     void writePreferencesAtExit();
+    /// Moves and sizes the window to fit the available screen area (a stored place from a
+    /// larger screen or scale).
+    void fitToScreen();
+    /// Puts the contents window at its stored place, kept inside the frame.
+    void placeContentsWindow(const QRect& stored);
 
     // --- TSessionWindows --------------------------------------------------------------------
 
@@ -260,6 +274,7 @@ private:
     bool m_taskPaneFlag = true;
     int m_fontCharset = kAnsiCharset;
     bool m_shown = false;
+    bool m_startedUp = false;
     bool m_closing = false;
 };
 

@@ -42,8 +42,17 @@ TPreferences readPreferences(const QString& file)
         if (!path.isEmpty())
             prefs.RecentFiles.append(path);
     }
-    // The "Contents" key is written at exit but not read back: the contents window always
-    // starts at its own place.
+    // The contents window's place, and the main window's place, size and state, are kept
+    // between runs.
+    QRect contents;
+    if (s.contains(QStringLiteral("Contents/Width")) && s.contains(QStringLiteral("Contents/Height"))) {
+        contents = QRect(s.value(QStringLiteral("Contents/Left")).toInt(), s.value(QStringLiteral("Contents/Top")).toInt(),
+                         s.value(QStringLiteral("Contents/Width")).toInt(), s.value(QStringLiteral("Contents/Height")).toInt());
+    }
+    if (contents.width() > 0 && contents.height() > 0)
+        prefs.Contents = contents;
+    prefs.MainGeometry = s.value(QStringLiteral("MainWindow/Geometry")).toByteArray();
+    prefs.MainState = s.value(QStringLiteral("MainWindow/State")).toByteArray();
     readBool(s, QStringLiteral("Assist/Show"), prefs.ShowTaskPane);
     readBool(s, QStringLiteral("Assist/AutoSave"), prefs.AutoSave);
     readBool(s, QStringLiteral("PDF/EmbedFonts"), prefs.EmbedPdfFonts);
@@ -69,6 +78,10 @@ bool writePreferences(const QString& file, const TPreferences& prefs)
     s.setValue(QStringLiteral("Contents/Top"), prefs.Contents.top());
     s.setValue(QStringLiteral("Contents/Width"), prefs.Contents.width());
     s.setValue(QStringLiteral("Contents/Height"), prefs.Contents.height());
+    if (!prefs.MainGeometry.isEmpty())
+        s.setValue(QStringLiteral("MainWindow/Geometry"), prefs.MainGeometry);
+    if (!prefs.MainState.isEmpty())
+        s.setValue(QStringLiteral("MainWindow/State"), prefs.MainState);
     s.setValue(QStringLiteral("Assist/Show"), prefs.ShowTaskPane ? 1 : 0);
     s.setValue(QStringLiteral("Assist/AutoSave"), prefs.AutoSave ? 1 : 0);
     s.setValue(QStringLiteral("PDF/EmbedFonts"), prefs.EmbedPdfFonts ? 1 : 0);

@@ -5,6 +5,7 @@
 
 #include "windowstate.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,9 @@ inline constexpr int kStoredRecentFiles = 4;
 
 struct TPreferences {
     QStringList RecentFiles;          ///< most recent first
-    QRect Contents;                   ///< contents window place and size (written only)
+    QRect Contents;                   ///< contents window place and size; empty = none
+    QByteArray MainGeometry;          ///< QWidget::saveGeometry() of the main window; empty = none
+    QByteArray MainState;             ///< QMainWindow::saveState() (tool bars, task pane width)
     bool ShowTaskPane = true;
     bool AutoSave = false;
     bool EmbedPdfFonts = false;       ///< PDF/EmbedFonts: embed font subsets for all text

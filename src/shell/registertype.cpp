@@ -19,12 +19,16 @@ bool registerType(const QString& programPath, TUserPrompt& prompt, QWidget* pare
     try {
         TFileType type(dataHome);
         type.setFileExtension(QStringLiteral(".tpj"));
-        type.unregisterType();
         type.Description = QStringLiteral("Tessarin Project");
         type.OpenWith = programPath;
         type.UseDDE = true;
         type.DDECommand = QStringLiteral("[Open(%1)]");
         type.DDETopic = QStringLiteral("TessarinProject");
+        // Entries that already say the same are left alone: a start-up writes into the
+        // desktop's folders only when the association changed (a moved program).
+        if (type.isRegistered())
+            return true;
+        type.unregisterType();
         return type.registerType();
     } catch (const std::exception& e) {
         prompt.error(parent, registerTypeFailure(QString::fromUtf8(e.what())));

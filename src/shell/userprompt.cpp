@@ -39,6 +39,11 @@ void TDialogPrompt::inform(QWidget* parent, const QString& text)
     QMessageBox::information(parent, boxTitle(), text);
 }
 
+void TDialogPrompt::warning(QWidget* parent, const QString& text)
+{
+    QMessageBox::warning(parent, boxTitle(), text);
+}
+
 void TDialogPrompt::error(QWidget* parent, const QString& text)
 {
     QMessageBox::critical(parent, boxTitle(), text);
@@ -79,6 +84,11 @@ std::string TSessionDialogs::saveFileName(const std::string& proposed)
 void TSessionDialogs::inform(const std::string& text)
 {
     m_prompt.inform(m_parent, QString::fromStdString(text));
+}
+
+void TSessionDialogs::warning(const std::string& text)
+{
+    m_prompt.warning(m_parent, QString::fromStdString(text));
 }
 
 void TSessionDialogs::error(const std::string& text)

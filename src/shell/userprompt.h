@@ -19,6 +19,8 @@ public:
     virtual TAnswer askYesNoCancel(QWidget* parent, const QString& text) = 0;
     /// A plain message with an OK button.
     virtual void inform(QWidget* parent, const QString& text) = 0;
+    /// A message with the warning icon and an OK button: a problem the user can act on.
+    virtual void warning(QWidget* parent, const QString& text) = 0;
     /// A message with the error icon and an OK button.
     virtual void error(QWidget* parent, const QString& text) = 0;
     /// The save dialog for project files; empty when cancelled.
@@ -33,6 +35,7 @@ public:
     bool askYesNo(QWidget* parent, const QString& text) override;
     TAnswer askYesNoCancel(QWidget* parent, const QString& text) override;
     void inform(QWidget* parent, const QString& text) override;
+    void warning(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
     QString saveFileName(QWidget* parent, const QString& proposed) override;
     QString openFileName(QWidget* parent) override;
@@ -45,6 +48,7 @@ public:
     TAnswer askYesNoCancel(const std::string& text) override;
     std::string saveFileName(const std::string& proposed) override;
     void inform(const std::string& text) override;
+    void warning(const std::string& text) override;
     void error(const std::string& text) override;
 
 private:

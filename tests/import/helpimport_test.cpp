@@ -175,9 +175,21 @@ TEST(HelpImport, FailuresGiveClearMessages)
 {
     QTemporaryDir dir;
     TContentsTree tree;
-    const THelpImportResult missing = importHelpFile(dir.path() + "/none.hhc", tree);
-    EXPECT_FALSE(missing);
-    EXPECT_NE(missing.Result.text().find("Cannot read the contents file"), std::string::npos);
+    QDir(dir.path()).mkdir("folder.hhc");
+    const struct {
+        const char* file;
+        const char* message;
+    } unreadable[] = {
+        {"/none.hhc", "Cannot read the contents file: the file does not exist."},
+        {"/none.chm", "Cannot read the compiled help file: the file does not exist."},
+        {"/folder.hhc", "Cannot read the contents file: this is not a file."},
+    };
+    for (const auto& c : unreadable) {
+        const THelpImportResult missing = importHelpFile(dir.path() + c.file, tree);
+        EXPECT_FALSE(missing);
+        EXPECT_EQ(missing.Result.Message, c.message);
+        EXPECT_NE(missing.Result.text().find(c.file), std::string::npos) << missing.Result.text();
+    }
 
     write(dir.path() + "/fake.chm", "not compiled help at all");
     const THelpImportResult fake = importHelpFile(dir.path() + "/fake.chm", tree);

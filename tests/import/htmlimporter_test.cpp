@@ -1,6 +1,7 @@
 // The HTML importer: pages in, rich text documents out, checked through the document's items
 // and style sheet.
 
+#include "import/htmlencoding.h"
 #include "import/htmlimporter.h"
 #include "import/htmlparser.h"
 
@@ -353,4 +354,55 @@ TEST(HtmlImporter, HostileInputStaysBounded)
     TRichDocument again(topicStyleSheet());
     again.load(r->Doc.save());
     EXPECT_EQ(again.save(), r->Doc.save());
+}
+
+TEST(HtmlImporter, PagesFoundByFuzzingSaveTheSameAfterLoading)
+{
+    // Each page once made a document whose first save differed from the save after loading it.
+    const std::vector<QByteArray> pages = {
+        // The body's text colour changes the base style between two runs of one style: the
+        // two fragments are one run in the saved form.
+        QByteArray("\0</b>\0<body text=a", 18),
+        QByteArray("x<b>y</b>z<body text=red>w<b></b>v"),
+    };
+    for (const QByteArray& page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        TRvHtmlImporter importer;
+        TRichDocument document(topicStyleSheet());
+        importer.importHtml(decodeHtmlBytes(page), document);
+        const TStringList saved = document.save();
+        TRichDocument again(topicStyleSheet());
+        again.load(saved);
+        EXPECT_EQ(again.save(), saved);
+    }
+}
+
+TEST(HtmlImporter, IdsAreAnchorsAtTheTextThatFollows)
+{
+    struct Case {
+        const char* Html;
+        const char* Described;
+    };
+    const Case cases[] = {
+        // A generated page: the section's id and the heading's id both land in the heading.
+        {"<section id=\"intro\"><h2 id=\"top\">Intro</h2></section>",
+         "P\nP\n  cp intro\n  cp top\n  T Intro\nP\n"},
+        // "a" with an id and no name is an anchor where it stands; with both, the name counts.
+        {"x<a id=\"here\"></a>y<a name=\"n\" id=\"i\"></a>", "P\n  T x\n  cp here\n  T y\n  cp n\n"},
+        // An id on a link goes before the link text.
+        {"<a href=\"t.htm\" id=\"l\">go</a>", "P\n  cp l\n  T go [t.htm]\n"},
+        // An id with nothing after it is still placed.
+        {"text<span id=\"end\"></span>", "P\n  T text\n  cp end\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(describe(import(QString::fromUtf8(c.Html))->Doc), c.Described) << c.Html;
+}
+
+TEST(HtmlImporter, DefinitionListsAndCode)
+{
+    const auto r = import(QStringLiteral(
+        "<dl><dt id=\"os.getcwd\">os.<code>getcwd</code>()</dt><dd><p>Return the folder.</p></dd></dl>after"));
+    EXPECT_EQ(describe(r->Doc), "P\n  cp os.getcwd\n  T os.\n  T getcwd\n  T ()\nP\nP\n  T Return the folder.\nP\n  T after\n");
+    EXPECT_EQ(styleOf(r->Doc, "getcwd").FontName, "Courier New");
+    EXPECT_EQ(styleOf(r->Doc, "()").FontName, styleOf(r->Doc, "os.").FontName);
 }

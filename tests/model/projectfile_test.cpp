@@ -211,6 +211,9 @@ TEST(ProjectFile, KeywordErrorsStopWithTheirMessageAndLeaveTheTreeEmpty)
         SCOPED_TRACE(c.keyword);
         const std::size_t index = lineOf(c.keyword);
         for (const std::string& bad : {std::string(""), std::string(c.keyword) + " "}) {
+            // An empty first line is no version line: that file is no project at all.
+            if (index == 0 && bad.empty())
+                continue;
             TProperties p;
             TContentsTree tree;
             tree.append(nullptr, TTopic::makeChapter("stale"));
@@ -256,14 +259,38 @@ TEST(ProjectFile, KeywordsAreReadWithoutRegardToCase)
 
 TEST(ProjectFile, FirstLineMustBeTheVersion)
 {
-    for (const char* text : {"\r\nBEGIN PROPERTIES\r\n", "VERSION 1\r\n", "VERSION 2 \r\n"}) {
+    // Another version of the format keeps its fixed text.
+    for (const char* text : {"VERSION 1\r\n", "VERSION 2 \r\n", "version 3\r\nBEGIN PROPERTIES\r\n", "VERSION"}) {
+        SCOPED_TRACE(text);
         TProperties p;
         const TProperties before = p;
         TContentsTree tree;
         const TLoadResult r = readProjectText(text, p, tree);
+        EXPECT_EQ(r.status, TLoadResult::KeywordError);
         EXPECT_EQ(r.message, "Error: Lite version projects is not supported.");
         EXPECT_EQ(r.line, 1);
         EXPECT_EQ(p, before);
+    }
+}
+
+TEST(ProjectFile, AFileThatIsNoProjectSaysSo)
+{
+    const std::string binary("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xFE", 18);
+    for (const std::string& text : {std::string(), std::string("\r\nBEGIN PROPERTIES\r\n"),
+                                     std::string("[Desktop Entry]\nName=Other\n"),
+                                     std::string("<html><body>VERSION 2</body></html>\r\n"),
+                                     std::string("VERSIONS 2\r\n"), binary}) {
+        SCOPED_TRACE(text);
+        TProperties p;
+        p.genTitle = "kept";
+        const TProperties before = p;
+        TContentsTree tree;
+        tree.append(nullptr, TTopic::makeChapter("stale"));
+        const TLoadResult r = readProjectText(text, p, tree);
+        EXPECT_EQ(r.status, TLoadResult::NotAProject);
+        EXPECT_EQ(r.message, "The file is not a Tessarin project.");
+        EXPECT_EQ(p, before);
+        EXPECT_TRUE(tree.empty());
     }
 }
 
@@ -420,6 +447,11 @@ TEST(ProjectFile, TruncatedFilesAreReportedAndKeepCompleteEntries)
         TProperties p;
         TContentsTree back;
         const TLoadResult r = readProjectText(joinLines(head), p, back);
+        if (keep == 0) {
+            // Nothing at all is no project (not even a cut one).
+            EXPECT_EQ(r.status, TLoadResult::NotAProject);
+            continue;
+        }
         EXPECT_EQ(r.status, TLoadResult::ValueError);
         EXPECT_TRUE(r.message.starts_with("Unexpected end of file")) << r.message;
         EXPECT_EQ(r.line, static_cast<int>(keep) + 1);

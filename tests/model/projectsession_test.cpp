@@ -27,7 +27,8 @@ public:
     std::deque<std::string> SaveNames;  ///< answers of the save dialog in turn; none = cancel
     std::vector<std::string> Questions;
     std::vector<std::string> Proposed;  ///< the name each save dialog proposed
-    std::vector<std::string> Messages;  ///< inform() and error() texts, in order
+    std::vector<std::string> Messages;  ///< inform(), warning() and error() texts, in order
+    std::vector<std::string> Warnings;  ///< the texts of warning() alone
 
     TAnswer askYesNoCancel(const std::string& text) override
     {
@@ -44,6 +45,11 @@ public:
         return name;
     }
     void inform(const std::string& text) override { Messages.push_back(text); }
+    void warning(const std::string& text) override
+    {
+        Messages.push_back(text);
+        Warnings.push_back(text);
+    }
     void error(const std::string& text) override { Messages.push_back(text); }
 };
 
@@ -262,7 +268,8 @@ TEST_F(ProjectSession, KeywordErrorIsNotWrittenOverEither)
     const fs::path newer = m_dir / "newer.tpj";
     writeAll(newer, "VERSION 3\r\nwhatever follows\r\n");
     EXPECT_EQ(m_session.open(newer.string(), m_prompt), TOpenOutcome::Failed);
-    EXPECT_EQ(m_prompt.Messages, std::vector<std::string>{"Error: Lite version projects is not supported."});
+    EXPECT_EQ(m_prompt.Warnings, std::vector<std::string>{"\u201C" + newer.string()
+                                                          + "\u201D, line 1:\nError: Lite version projects is not supported."});
     edit();
     EXPECT_FALSE(m_session.save(m_prompt));
     EXPECT_EQ(readAll(newer), "VERSION 3\r\nwhatever follows\r\n");
@@ -307,9 +314,85 @@ TEST_F(ProjectSession, StartOpensTheArgumentOrTheFirstRecentProject)
     m_session.start(fresh, m_prompt);
     EXPECT_EQ(m_program.ProjectFile, fresh);
     EXPECT_TRUE(m_program.Tree.empty());
+    // The author is told, by name.
+    EXPECT_EQ(m_prompt.Warnings, std::vector<std::string>{TProjectSession::missingArgumentMessage(fresh)});
+    EXPECT_NE(m_prompt.Warnings[0].find("\u201C" + fresh + "\u201D"), std::string::npos);
     edit();
     EXPECT_TRUE(m_session.save(m_prompt));
     EXPECT_TRUE(m_prompt.Proposed.empty());
     EXPECT_TRUE(fs::exists(fresh));
     EXPECT_EQ(m_session.recentAtExit(), (std::vector<std::string>{fresh, m_a.string()}));
+}
+
+TEST_F(ProjectSession, FileThatIsNoProjectIsNamedAndLeavesTheProjectUntitled)
+{
+    ASSERT_EQ(m_session.open(m_a.string(), m_prompt), TOpenOutcome::Opened);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"picture.tpj", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
+        {"notes.tpj", "Dear reader,\r\nthis is a letter.\r\n"},
+        {"empty.tpj", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = m_dir / c.name;
+        writeAll(file, c.bytes);
+        m_prompt.Warnings.clear();
+        EXPECT_EQ(m_session.open(file.string(), m_prompt), TOpenOutcome::Failed);
+        EXPECT_EQ(m_prompt.Warnings,
+                  std::vector<std::string>{"\u201C" + file.string() + "\u201D is not a Tessarin project."});
+        EXPECT_TRUE(m_program.isUntitled());
+        EXPECT_TRUE(m_program.Tree.empty());
+        EXPECT_FALSE(m_session.loadedInPart());
+        EXPECT_EQ(readAll(file), c.bytes);
+    }
+}
+
+TEST_F(ProjectSession, EveryLoadErrorNamesTheFile)
+{
+    const std::string path = (m_dir / "x.tpj").string();
+    const struct {
+        TLoadResult result;
+        std::string shown;
+    } cases[] = {
+        {{TLoadResult::KeywordError, "Error in section WINHELP", 40}, "\u201C" + path + "\u201D, line 40:\nError in section WINHELP"},
+        {{TLoadResult::ValueError, "Unexpected end of file: END TOPICS is missing", 0}, "\u201C" + path + "\u201D:\nUnexpected end of file: END TOPICS is missing"},
+        {{TLoadResult::NotAProject, "The file is not a Tessarin project.", 1}, "\u201C" + path + "\u201D is not a Tessarin project."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TProjectSession::loadErrorMessage(path, c.result), c.shown);
+    // A read error carries the system's reason with the file's name already.
+    TProgram program;
+    const TLoadResult unreadable = readProjectFile(m_dir.string(), program.Properties, program.Tree);
+    EXPECT_NE(TProjectSession::loadErrorMessage(m_dir.string(), unreadable).find(m_dir.string()), std::string::npos);
+}
+
+TEST_F(ProjectSession, CopyOfTheSampleIsUntitledAndLeavesItsSourceAlone)
+{
+    const std::string source = readAll(m_a);
+    EXPECT_TRUE(m_session.openCopy(m_a.string(), m_prompt));
+    EXPECT_TRUE(m_program.isUntitled());
+    EXPECT_EQ(m_program.Tree.count(), 3);
+    EXPECT_FALSE(m_program.ProjectModified);
+    EXPECT_TRUE(m_session.recentAtExit().empty());
+
+    // Save asks for a name; cancelled, nothing is written.
+    edit();
+    EXPECT_FALSE(m_session.save(m_prompt));
+    EXPECT_EQ(m_prompt.Proposed.size(), 1u);
+    const fs::path mine = m_dir / "mine.tpj";
+    m_prompt.SaveNames = {mine.string()};
+    EXPECT_TRUE(m_session.save(m_prompt));
+    EXPECT_EQ(m_program.ProjectFile, mine.string());
+    EXPECT_EQ(readAll(m_a), source);
+    EXPECT_TRUE(fs::exists(mine));
+
+    // A sample that is gone says so.
+    m_prompt.Warnings.clear();
+    EXPECT_FALSE(m_session.openCopy((m_dir / "gone.tpj").string(), m_prompt));
+    EXPECT_EQ(m_prompt.Warnings,
+              std::vector<std::string>{TProjectSession::missingProjectMessage((m_dir / "gone.tpj").string())});
+    EXPECT_TRUE(m_program.isUntitled());
 }

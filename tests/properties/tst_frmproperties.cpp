@@ -2,6 +2,8 @@
 
 #include "scriptedprompts.h"
 
+#include "model/contentstree.h"
+#include "model/projectfile.h"
 #include "properties/arrowpictures.h"
 #include "properties/frmproperties.h"
 #include "properties/frmresize.h"
@@ -243,7 +245,8 @@ void TestFrmProperties::languageAndCharsetFromCodes()
     QCOMPARE(f.get<QComboBox>("cbLanguage")->currentText(), localeNameForCode("0x0419"));
     QCOMPARE(f.get<QComboBox>("cbLanguage")->currentText(), QString("Russian (Russia)"));
     QCOMPARE(f.get<QLabel>("lblLanguage")->text(), QString("0x0419"));
-    QCOMPARE(f.get<QComboBox>("cbCharset")->currentText(), QString("RUSSIAN_CHARSET"));
+    // The character set as a person reads it; the file's number beside it.
+    QCOMPARE(f.get<QComboBox>("cbCharset")->currentText(), QString("Cyrillic"));
     QCOMPARE(f.get<QLabel>("lblCharset")->text(), QString("204"));
     QCOMPARE(f.get<QLabel>("lblFont")->text(), QString("Arial,10,204"));
     // The font button shows the font as a person reads it; the file's form is kept.
@@ -274,7 +277,7 @@ void TestFrmProperties::charsetChoiceRunsFontRule()
     f.settings = sampleSettings();
     f.show();
     // The font part comes from the font dialog's current font, not from the loaded text.
-    f.choose("cbCharset", "GREEK_CHARSET");
+    f.choose("cbCharset", "Greek");
     QCOMPARE(f.get<QLabel>("lblCharset")->text(), QString("161"));
     QCOMPARE(f.get<QLabel>("lblFont")->text(), QString("MS Sans Serif,8,161"));
 
@@ -286,7 +289,7 @@ void TestFrmProperties::charsetChoiceRunsFontRule()
     f.get<QToolButton>("btnFont")->click();
     QCOMPARE(f.get<QLabel>("lblFont")->text(), QString("Liberation Serif,12,161"));
 
-    f.choose("cbCharset", "SHIFTJIS_ CHARSET");
+    f.choose("cbCharset", "Japanese (Shift-JIS)");
     QCOMPARE(f.get<QLabel>("lblFont")->text(), QString("Liberation Serif,12,128"));
     f.ok();
     QCOMPARE(f.settings.genCharset, std::string("128"));
@@ -449,7 +452,7 @@ void TestFrmProperties::defaultsAndNewProjectDefaults()
     QCOMPARE(f.get<QLabel>("lblFont")->text(), QString("MS Sans Serif,8,0"));
     QCOMPARE(f.get<QLabel>("lblLanguage")->text(), QString("0x0409"));
     QCOMPARE(f.get<QComboBox>("cbLanguage")->currentText(), QString("English (United States)"));
-    QCOMPARE(f.get<QComboBox>("cbCharset")->currentText(), QString("ANSI_CHARSET"));
+    QCOMPARE(f.get<QComboBox>("cbCharset")->currentText(), QString("Western (ANSI)"));
     const QStringList names = {"Main", "Win2", "Win3", "Win4"};
     for (int row = 0; row < 4; ++row)
         QCOMPARE(f.cell(row, 0), names[row]);
@@ -507,16 +510,23 @@ void TestFrmProperties::gridSwatchesAndPosition()
     auto* header = f.get<QLabel>("swHeader");
     auto* topic = f.get<QLabel>("swTopic");
     QCOMPARE(f.cell(0, 2), QString("clBtnFace"));
+    QCOMPARE(f.cell(0, 1), QString("$00EBEBEB"));
     QCOMPARE(header->palette().color(QPalette::Window), QColor(0xEB, 0xEB, 0xEB));
+    QCOMPARE(f.get<QToolButton>("btnHeaderColor")->toolTip(), QString("#EBEBEB"));
 
     grid->selectRow(1);
     QCOMPARE(header->palette().color(QPalette::Window), QColor(Qt::yellow));
     QCOMPARE(topic->palette().color(QPalette::Window), QColor(0x56, 0x34, 0x12));
 
     f.prompts->colors.push_back(QColor(255, 0, 0));
+    QCOMPARE(f.get<QToolButton>("btnHeaderColor")->toolTip(), QString("#FFFF00"));
     f.get<QToolButton>("btnHeaderColor")->click();
     QCOMPARE(f.prompts->colorRequests.last(), QColor(Qt::yellow));
+    // The grid keeps the file's form; the button shows the colour.
     QCOMPARE(f.cell(1, 1), QString("clRed"));
+    QCOMPARE(f.get<QToolButton>("btnHeaderColor")->toolTip(), QString("#FF0000"));
+    QCOMPARE(f.get<QToolButton>("btnHeaderColor")->icon().pixmap(QSize(24, 14)).toImage().pixelColor(8, 7),
+             QColor(Qt::red));
 
     // Cancelled: the swatch's colour is written all the same, a system colour included.
     grid->selectRow(0);
@@ -548,6 +558,13 @@ void TestFrmProperties::gridSwatchesAndPosition()
     QCOMPARE(f.settings.hlpWindows[1].HeaderColor, TColor(0x000000FF));
     QCOMPARE(f.settings.hlpWindows[0].TopicColor, TColor(0x8000000F));
     QVERIFY((f.settings.hlpWindows[2] == TWinHelpWindow{clWhite, clBlack, 15, 25, 333, 222}));
+
+    // Into the project file in its own form: a colour name where one exists, "$00BBGGRR" else.
+    TContentsTree tree;
+    const QString text = QString::fromStdString(projectText(f.settings, tree));
+    QVERIFY(text.contains(QStringLiteral("\r\nclRed\r\n")));
+    QVERIFY(text.contains(QStringLiteral("\r\n$00123456\r\n")));
+    QVERIFY(text.contains(QStringLiteral("\r\n$00EBEBEB\r\n")));
 }
 
 void TestFrmProperties::contentsPreviewColours()
@@ -567,6 +584,7 @@ void TestFrmProperties::contentsPreviewColours()
     QCOMPARE(panel->palette().color(QPalette::Window), QColor(1, 2, 3));
     f.ok();
     QCOMPARE(f.settings.htmBackColor, TColor(0x00030201));
+    QCOMPARE(f.get<QPushButton>("btnBackground")->toolTip(), QString("#010203"));
     QCOMPARE(f.settings.htmVisitedColor, TColor(0x00060504));
     QCOMPARE(f.settings.htmCurrentColor, clWhite);
     QCOMPARE(f.settings.htmTocColor, clYellow);

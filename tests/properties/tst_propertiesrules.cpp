@@ -7,6 +7,7 @@
 #include "properties/propertiestexts.h"
 
 #include <QGuiApplication>
+#include <QSet>
 #include <QTest>
 
 using namespace tess;
@@ -128,6 +129,17 @@ void TestPropertiesRules::charsetTable()
     QCOMPARE(charsetNameForNumber("0204"), QString());
     QCOMPARE(charsetNameForNumber(""), QString());
     QCOMPARE(charsetNumberForName("SHIFTJIS_CHARSET"), QString());
+
+    // Every name of the table is shown as a person reads it, each differently.
+    QSet<QString> shown;
+    for (const QString& name : charsetNames()) {
+        const QString text = charsetDisplayName(name);
+        QVERIFY2(!text.contains(QLatin1String("CHARSET")), qPrintable(name));
+        shown.insert(text);
+    }
+    QCOMPARE(shown.size(), charsetNames().size());
+    QCOMPARE(charsetDisplayName("ANSI_CHARSET"), QString("Western (ANSI)"));
+    QCOMPARE(charsetDisplayName("RUSSIAN_CHARSET"), QString("Cyrillic"));
 }
 
 void TestPropertiesRules::fontRule()

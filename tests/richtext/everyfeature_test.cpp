@@ -6,24 +6,12 @@
 
 #include "richtext/richsink.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include <set>
 
 namespace tess {
 namespace {
-
-TStringList fixtureLines(const char* name)
-{
-    QFile file(qEnvironmentVariable("TESS_TEST_DATA") + "/richtext/" + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    TStringList lines;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (!line.isEmpty())
-            lines.push_back(line.toStdString());
-    return lines;
-}
 
 /// Records what a walk reports, in the words the test compares.
 class TFeatureSink : public TRichSink {
@@ -81,7 +69,7 @@ private:
 TEST(EveryFeatureFixture, LoadsAndWalksEveryFeature)
 {
     TRichDocument doc;
-    ASSERT_NO_THROW(doc.load(fixtureLines("everyfeature.rvf")));
+    ASSERT_NO_THROW(doc.load(test::fixtureLines("everyfeature.rvf")));
     TFeatureSink sink(doc.styles());
     doc.walk(sink);
 

@@ -44,44 +44,52 @@ TEST(HtmlExport, PageShapeAndLinkItems)
     doc.setBackground(QColor(255, 255, 255));
     const TStringList html = exportHtml(doc, "A & B");
     ASSERT_GE(html.size(), 10u);
-    EXPECT_EQ(html.front(), "<HTML><HEAD>");
+    EXPECT_EQ(html.front(), "<!DOCTYPE html>");
+    EXPECT_EQ(html[1], "<HTML><HEAD>");
     EXPECT_EQ(html.back(), "</BODY></HTML>");
     int bodyLine = -1;
     for (std::size_t i = 0; i < html.size(); ++i)
         if (html[i].find("<BODY") != std::string::npos && bodyLine < 0)
             bodyLine = static_cast<int>(i);
     ASSERT_GE(bodyLine, 0);
-    EXPECT_EQ(html[static_cast<std::size_t>(bodyLine)], "<BODY BGCOLOR=\"#FFFFFF\">");
-    EXPECT_NE(std::find(html.begin(), html.end(), "<TITLE>A &amp; B</TITLE>"), html.end());
+    EXPECT_EQ(html[static_cast<std::size_t>(bodyLine)], "<BODY STYLE=\"background-color: #FFFFFF;\">");
+    auto has = [&](const std::string& line) { return std::find(html.begin(), html.end(), line) != html.end(); };
+    EXPECT_TRUE(has("<TITLE>A &amp; B</TITLE>"));
 
     // One line per paragraph: the title paragraph, then the paragraph with the links.
     EXPECT_EQ(html[static_cast<std::size_t>(bodyLine) + 1],
-              "<P ALIGN=\"center\"><FONT FACE=\"Arial\" SIZE=\"2\" COLOR=\"#0000FF\"><B>Title of the topic</B></FONT></P>");
+              "<P CLASS=\"p1\"><SPAN CLASS=\"t1\"><B>Title of the topic</B></SPAN></P>");
+    EXPECT_TRUE(has(".p1 { text-align: center; }"));
+    EXPECT_TRUE(has(".t1 { font-family: 'Arial', 'Liberation Sans', sans-serif; font-size: 10pt; color: #0000FF; "
+                    "white-space: pre-wrap; }"));
     const std::string& links = html[static_cast<std::size_t>(bodyLine) + 2];
-    EXPECT_NE(links.find("<A href=\"link\"><FONT FACE=\"Arial\" SIZE=\"2\" COLOR=\"#008000\"><U>Jump</U></FONT></A>"),
-              std::string::npos) << links;
+    EXPECT_NE(links.find("<A href=\"link\"><SPAN CLASS=\"t4\"><U>Jump</U></SPAN></A>"), std::string::npos) << links;
     EXPECT_NE(links.find("<A href=\"http://example.com/?a=1&amp;b=&quot;2&quot;\">"), std::string::npos) << links;
     EXPECT_NE(links.find("<A name=\"anchor one\"></A>"), std::string::npos);
-    EXPECT_NE(links.find("&lt;markup&gt; &amp; tabs"), std::string::npos);
+    EXPECT_NE(links.find("&lt;markup&gt; &amp; tabs\there"), std::string::npos);
 
     std::vector<std::string> anchors;
     const std::string rewritten = rewriteLinks(links, anchors);
     EXPECT_EQ(anchors, std::vector<std::string>{"Jump"});
-    EXPECT_NE(rewritten.find("<FONT FACE=\"Arial\" SIZE=\"2\" COLOR=\"#008000\"><U>[Jump]</U></FONT></A>"),
-              std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find("<SPAN CLASS=\"t4\"><U>[Jump]</U></SPAN></A>"), std::string::npos) << rewritten;
 
-    auto has = [&](const std::string& line) { return std::find(html.begin(), html.end(), line) != html.end(); };
+    // Numbers as the layer counts them (start 5, value 9 and on), the bullet list after them.
+    const std::string item = "<SPAN CLASS=\"t0\">";
     EXPECT_TRUE(has("<OL TYPE=\"1\">"));
-    EXPECT_TRUE(has("<LI VALUE=\"5\"><FONT FACE=\"Arial\" SIZE=\"2\" COLOR=\"#000000\">five</FONT></LI>"));
-    EXPECT_TRUE(has("<LI VALUE=\"9\"><FONT FACE=\"Arial\" SIZE=\"2\" COLOR=\"#000000\">nine</FONT></LI>"));
-    EXPECT_TRUE(has("<LI VALUE=\"10\"><FONT FACE=\"Arial\" SIZE=\"2\" COLOR=\"#000000\">ten</FONT></LI>"));
-    EXPECT_TRUE(has("<UL TYPE=\"disc\">"));
-    EXPECT_TRUE(has("<UL TYPE=\"circle\">"));
-    EXPECT_TRUE(has("<HR SIZE=\"2\" COLOR=\"#FF0000\">"));
-    EXPECT_TRUE(has("<TABLE BORDER=\"1\" CELLSPACING=\"2\" CELLPADDING=\"1\" WIDTH=\"100%\" BGCOLOR=\"#FAFAD2\" BORDERCOLOR=\"#000080\">"));
-    EXPECT_TRUE(has("<TD COLSPAN=\"2\">"));
-    EXPECT_TRUE(has("<TD VALIGN=\"top\" BGCOLOR=\"#00FF00\">"));
-    EXPECT_TRUE(has("<TD WIDTH=\"50%\">"));
+    EXPECT_TRUE(has("<LI VALUE=\"5\" CLASS=\"l0-0\" STYLE=\"list-style-type: '5. ';\">" + item + "five</SPAN></LI>"));
+    EXPECT_TRUE(has("<LI VALUE=\"9\" CLASS=\"l0-0\" STYLE=\"list-style-type: '9. ';\">" + item + "nine</SPAN></LI>"));
+    EXPECT_TRUE(has("<LI VALUE=\"10\" CLASS=\"l0-0\" STYLE=\"list-style-type: '10. ';\">" + item + "ten</SPAN></LI>"));
+    EXPECT_TRUE(has("<LI CLASS=\"l1-0\">" + item + "disc</SPAN>"));
+    EXPECT_TRUE(has("<LI CLASS=\"l1-1\"><SPAN CLASS=\"t2\"><B>circle</B></SPAN></LI>"));
+    EXPECT_TRUE(has("</UL></LI>"));
+    EXPECT_TRUE(has(".l1-1 { margin-left: 24px; font-family: 'Arial', 'Liberation Sans', sans-serif; font-size: 10pt; "
+                    "color: #000000; list-style-type: circle; }"));
+    EXPECT_TRUE(has("<HR STYLE=\"border: none; border-top: 2px solid #FF0000; height: 0;\">"));
+    EXPECT_TRUE(has("<TABLE STYLE=\"border: 1px solid #000080; border-spacing: 2px; width: 100%; "
+                    "background-color: #FAFAD2;\">"));
+    EXPECT_TRUE(has("<TD COLSPAN=\"2\" STYLE=\"border: 1px solid #000080; padding: 1px; vertical-align: middle;\">"));
+    EXPECT_TRUE(has("<TD STYLE=\"border: 1px solid #000080; padding: 1px; vertical-align: top; background-color: #00FF00;\">"));
+    EXPECT_TRUE(has("<TD STYLE=\"border: 1px solid #000080; padding: 1px; vertical-align: middle; width: 50%;\">"));
     EXPECT_TRUE(has("</TABLE>"));
 }
 
@@ -90,6 +98,44 @@ TEST(HtmlExport, FontSizes)
     const std::pair<int, int> cases[] = {{1, 1}, {8, 1}, {9, 2}, {10, 2}, {12, 3}, {13, 4}, {18, 5}, {24, 6}, {25, 7}, {72, 7}};
     for (const auto& [points, size] : cases)
         EXPECT_EQ(htmlFontSize(points), size) << points;
+}
+
+TEST(HtmlExport, CssValues)
+{
+    const std::pair<QColor, const char*> colors[] = {
+        {QColor(255, 0, 0), "#FF0000"},
+        {QColor(0, 0, 255, 128), "rgba(0, 0, 255, 0.502)"},
+        {QColor(10, 20, 30, 0), "rgba(10, 20, 30, 0)"},
+        {QColor(0, 0, 0, 254), "rgba(0, 0, 0, 0.996)"},
+    };
+    for (const auto& [color, css] : colors)
+        EXPECT_EQ(cssColor(color), css);
+
+    const std::pair<const char*, const char*> strings[] = {
+        {"2.b.i ", "'2.b.i '"},
+        {"it's", "'it\\27 s'"},
+        {"a\\b", "'a\\5C b'"},
+        {"</style>", "'\\3C /style\\3E '"},
+        {"\"&", "'\\22 \\26 '"},
+        {"tab\t", "'tab\\9 '"},
+    };
+    for (const auto& [text, css] : strings)
+        EXPECT_EQ(cssString(text), css) << text;
+
+    const std::pair<const char*, const char*> families[] = {
+        {"Arial", "'Arial', 'Liberation Sans', sans-serif"},
+        {"times new roman", "'times new roman', 'Liberation Serif', serif"},
+        {"Courier New", "'Courier New', 'Liberation Mono', monospace"},
+        {"Verdana", "'Verdana', 'DejaVu Sans', sans-serif"},
+        {"Tahoma", "'Tahoma', 'DejaVu Sans', sans-serif"},
+        {"Fira Mono", "'Fira Mono', monospace"},
+        {"Noto Serif", "'Noto Serif', serif"},
+        {"Noto Sans", "'Noto Sans', sans-serif"},
+        {"Comic Sans MS", "'Comic Sans MS', sans-serif"},
+        {"", "sans-serif"},
+    };
+    for (const auto& [face, css] : families)
+        EXPECT_EQ(cssFontFamily(face), css) << face;
 }
 
 TEST(HtmlExport, PictureHookNumbersAndWritesOnlyWhenAsked)
@@ -114,7 +160,7 @@ TEST(HtmlExport, PictureHookNumbersAndWritesOnlyWhenAsked)
     std::string all;
     for (const auto& l : second)
         all += l + "\n";
-    EXPECT_NE(all.find("<IMG SRC=\"img/1.gif\" WIDTH=\"8\" HEIGHT=\"6\" BORDER=\"0\" ALT=\"\" HSPACE=\"2\" VSPACE=\"2\">"), std::string::npos);
+    EXPECT_NE(all.find("<IMG SRC=\"img/1.gif\" WIDTH=\"8\" HEIGHT=\"6\" ALT=\"\" STYLE=\"border: 0; margin: 2px;\">"), std::string::npos);
     EXPECT_NE(all.find("<IMG SRC=\"img/2.gif\" WIDTH=\"32\" HEIGHT=\"24\""), std::string::npos);
     EXPECT_NE(all.find("<A href=\"http://example.com/hot\"><IMG SRC=\"img/3.gif\""), std::string::npos);
 

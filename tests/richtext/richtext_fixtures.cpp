@@ -1,6 +1,7 @@
 #include "richtext_fixtures.h"
 
 #include <QBuffer>
+#include <QFile>
 
 namespace tess::test {
 
@@ -91,6 +92,18 @@ void fillEveryItem(TRichDocument& doc)
     table.content(1, 2).addText("c2", 4, 0, "link");
     doc.addTable(table);
     doc.addText("The end.", 0, 0);
+}
+
+TStringList fixtureLines(const char* name)
+{
+    QFile file(qEnvironmentVariable("TESS_TEST_DATA") + "/richtext/" + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    TStringList lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            lines.push_back(line.toStdString());
+    return lines;
 }
 
 TStringList itemLines(const TStringList& saved)

@@ -15,6 +15,9 @@ TPicture makePicture(const char* format, int w = 8, int h = 6, QColor color = QC
 /// line, a page break, and a table with a merged cell, colours and a picture in a cell.
 void fillEveryItem(TRichDocument& doc);
 
+/// The lines of a document under tests/data/richtext.
+TStringList fixtureLines(const char* name);
+
 /// The lines of the items only (everything after the style sheet and the picture table, without "end").
 TStringList itemLines(const TStringList& saved);
 

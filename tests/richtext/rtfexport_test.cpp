@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace tess {
 namespace {
 
@@ -217,6 +219,318 @@ TEST(RtfExport, PictureOrderMatchesTheDocument)
             fromRtf.push_back(std::stoi(all.substr(at + 5)));
     EXPECT_EQ(fromDocument, (std::vector<int>{1, 4, 2, 3, 5}));
     EXPECT_EQ(fromRtf, fromDocument);
+}
+
+} // namespace
+} // namespace tess
+
+namespace tess {
+namespace {
+
+/// The colours of an RTF's colour table as "#RRGGBB", by index (0 is the reader's default).
+std::vector<QString> colorTable(const TStringList& rtf)
+{
+    std::vector<QString> colors{QString()};
+    for (const std::string& line : rtf) {
+        if (line.rfind("{\\colortbl;", 0) != 0)
+            continue;
+        static const QRegularExpression entry("\\\\red(\\d+)\\\\green(\\d+)\\\\blue(\\d+);");
+        for (const QRegularExpressionMatch& m : entry.globalMatch(QString::fromStdString(line)))
+            colors.push_back(QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).name(QColor::HexRgb).toUpper());
+    }
+    return colors;
+}
+
+/// What one cell of a row definition says: its border colours by side and its background.
+struct TCellLook {
+    std::map<std::string, QString> borders; ///< "t", "l", "b", "r" -> colour
+    QString background;
+    int right = 0;                          ///< \cellx
+};
+
+/// The cells of every row definition ("\trowd" up to its last "\cellx") in order of writing,
+/// nested tables' definitions included.
+std::vector<std::vector<TCellLook>> rowDefinitions(const TStringList& rtf)
+{
+    const std::vector<QString> colors = colorTable(rtf);
+    const auto colorAt = [&](const QString& index) { return colors.at(static_cast<std::size_t>(index.toInt())); };
+    std::vector<std::vector<TCellLook>> rows;
+    static const QRegularExpression row("\\\\trowd((?:\\\\(?:tr|cl|brdr|cellx)[a-z]*-?\\d*)*)");
+    static const QRegularExpression cell("((?:\\\\(?!cellx)[a-z]+-?\\d*)*)\\\\cellx(\\d+)");
+    static const QRegularExpression border("\\\\clbrdr([tlbr])\\\\brdr[a-z]+\\\\brdrw\\d+\\\\brdrcf(\\d+)");
+    static const QRegularExpression shade("\\\\clcbpat(\\d+)");
+    for (const std::string& line : rtf)
+        for (const QRegularExpressionMatch& r : row.globalMatch(QString::fromStdString(line))) {
+            std::vector<TCellLook> cells;
+            for (const QRegularExpressionMatch& c : cell.globalMatch(r.captured(1))) {
+                TCellLook look;
+                const QString codes = c.captured(1);
+                for (const QRegularExpressionMatch& b : border.globalMatch(codes))
+                    look.borders[b.captured(1).toStdString()] = colorAt(b.captured(2));
+                const QRegularExpressionMatch s = shade.match(codes);
+                if (s.hasMatch())
+                    look.background = colorAt(s.captured(1));
+                look.right = c.captured(2).toInt();
+                cells.push_back(look);
+            }
+            rows.push_back(cells);
+        }
+    return rows;
+}
+
+/// A 1 x 2 table with "left" and "right" in its cells.
+TRichTable twoCells(const TRichDocument& owner)
+{
+    TRichTable table(owner, 1, 2);
+    table.content(0, 0).addText("left", 0, 0);
+    table.content(0, 1).addText("right", 0, 0);
+    return table;
+}
+
+TEST(RtfExport, TablesInsideCellsAreNestedTables)
+{
+    TRichDocument doc(topicStyleSheet());
+    TRichTable outer(doc, 1, 2);
+    outer.Props.BorderWidth = outer.Props.CellBorderWidth = 1;
+    outer.content(0, 0).addText("outer", 0, 0);
+    outer.content(0, 1).addText("before", 0, 0);
+    TRichTable inner = twoCells(doc);
+    TRichTable deepest = twoCells(doc);
+    inner.content(0, 1).addTable(deepest);
+    outer.content(0, 1).addTable(inner);
+    outer.content(0, 1).addText("after", 0, 0);
+    doc.addTable(outer);
+    doc.addText("The end.", 0, 0);
+    const TStringList rtf = exportRtf(doc);
+
+    // The outer table is one row line; the inner ones sit in its second cell, in order.
+    std::vector<std::string> rowLines;
+    for (const std::string& l : rtf)
+        if (contains(l, "\\trowd"))
+            rowLines.push_back(l);
+    ASSERT_EQ(rowLines.size(), 1u);
+    const std::string& row = rowLines[0];
+    EXPECT_EQ(row.substr(row.size() - 4), "\\row");
+    const std::vector<std::string> inOrder = {
+        " outer\\cell",
+        " before\\par\\pard\\intbl\\itap2",
+        " left\\nestcell",
+        "\\pard\\intbl\\itap3\\ql\\plain \\f0\\fs20\\cf1 left\\nestcell",
+        " right\\nestcell{\\*\\nesttableprops\\trowd",
+        "\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap2\\nestcell{\\*\\nesttableprops\\trowd",
+        "\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\ql\\plain \\f0\\fs20\\cf1 after\\cell\\row",
+    };
+    std::size_t at = 0;
+    for (const std::string& part : inOrder) {
+        const std::size_t found = row.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << "\nin " << row;
+        at = found + part.size();
+    }
+    EXPECT_EQ(rtf.back(), "\\pard\\ql\\plain \\f0\\fs20\\cf1 The end.}");
+}
+
+TEST(RtfExport, CellBordersKeepTheirOwnColours)
+{
+    TRichDocument doc(topicStyleSheet());
+    TRichTable table(doc, 2, 2);
+    table.Props.BorderWidth = 2;
+    table.Props.BorderColor = QColor(0, 0, 128);
+    table.Props.CellBorderWidth = 1;
+    table.Props.CellBorderColor = QColor(0, 128, 0);
+    table.props(0, 0).BorderColor = QColor(255, 0, 0);
+    table.props(0, 1).BorderColor = QColor(0, 0, 255);
+    table.props(1, 0).Color = QColor(224, 224, 224);
+    table.props(1, 1).Color = QColor(0, 0, 0, 0); // transparent: no background at all
+    doc.addTable(table);
+    const std::vector<std::vector<TCellLook>> rows = rowDefinitions(exportRtf(doc));
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[0].size(), 2u);
+    ASSERT_EQ(rows[1].size(), 2u);
+    struct Case {
+        int row, column;
+        QString border, background;
+    };
+    for (const Case& c : {Case{0, 0, "#FF0000", ""}, Case{0, 1, "#0000FF", ""}, Case{1, 0, "#008000", "#E0E0E0"},
+                          Case{1, 1, "#008000", ""}}) {
+        const TCellLook& look = rows[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.column)];
+        for (const char* side : {"t", "l", "b", "r"})
+            EXPECT_EQ(look.borders.count(side) ? look.borders.at(side) : QString(), c.border) << c.row << c.column << side;
+        EXPECT_EQ(look.background, c.background) << c.row << c.column;
+    }
+}
+
+TEST(RtfExport, TransparentColoursShowNothingAndTranslucentOnesBlendWithThePage)
+{
+    TStyleSheet styles = topicStyleSheet();
+    styles.TextStyles[0].Color = QColor(0, 0, 255, 128);
+    styles.TextStyles[0].BackColor = QColor(0, 0, 0, 0);
+    styles.ParaStyles[0].Background = QColor(0, 0, 0, 0);
+    TRichDocument doc(styles);
+    doc.addText("translucent", 0, 0);
+    TRichTable table = twoCells(doc);
+    table.Props.Color = QColor(0, 0, 0, 0);
+    table.Props.BorderWidth = 1;
+    table.Props.BorderColor = QColor(255, 0, 0, 0);
+    doc.addTable(table);
+    doc.addHorizontalLine(QColor(0, 0, 0, 0), 2);
+    const TStringList rtf = exportRtf(doc);
+    const std::string all = joined(rtf);
+    EXPECT_EQ(colorTable(rtf), (std::vector<QString>{QString(), "#7F7FFF"}));
+    for (const char* none : {"\\highlight", "\\cbpat", "\\clcbpat", "\\brdrcf", "\\cf0"})
+        EXPECT_FALSE(contains(all, none)) << none;
+}
+
+TEST(RtfExport, BulletKindsHaveTheirOwnCharacters)
+{
+    TStyleSheet styles = topicStyleSheet();
+    TListStyle bullets;
+    for (TMarkerKind kind : {TMarkerKind::Disc, TMarkerKind::Circle, TMarkerKind::Square}) {
+        TListLevel level;
+        level.Kind = kind;
+        level.FontName = "Verdana";
+        bullets.Levels.push_back(level);
+    }
+    styles.ListStyles.push_back(bullets);
+    TRichDocument doc(styles);
+    for (int level = 0; level < 3; ++level) {
+        doc.startListItem(0, 0, level);
+        doc.addText("item", 0);
+    }
+    const TStringList rtf = exportRtf(doc);
+    // Each marker in Arial, the face the bullets are drawn with, whatever the level names.
+    std::string arial;
+    for (const std::string& l : rtf) {
+        static const QRegularExpression font("\\{\\\\f(\\d+)\\\\fnil\\\\fcharset\\d+ Arial;\\}");
+        const QRegularExpressionMatch m = font.match(QString::fromStdString(l));
+        if (m.hasMatch())
+            arial = "\\f" + m.captured(1).toStdString();
+    }
+    ASSERT_FALSE(arial.empty());
+    std::vector<std::string> markers;
+    const std::string prefix = "\\plain " + arial + "\\fs20 ";
+    for (const std::string& l : rtf) {
+        const std::size_t at = l.find(prefix);
+        if (at != std::string::npos && contains(l, "\\tab "))
+            markers.push_back(l.substr(at + prefix.size(), l.find("\\tab ", at) - at - prefix.size()));
+    }
+    EXPECT_EQ(markers, (std::vector<std::string>{"\\u8226?", "\\u9702?", "\\u9642?"}));
+}
+
+TEST(RtfExport, ColumnWidthsAreTheLaidOutOnes)
+{
+    TRichDocument doc(topicStyleSheet());
+    TRichTable automatic = twoCells(doc);
+    doc.addTable(automatic);
+    TRichTable half = twoCells(doc);
+    half.Props.Width = TLength::percent(50);
+    doc.addTable(half);
+    TRichTable fixed = twoCells(doc);
+    fixed.Props.Width = TLength::pixels(300);
+    fixed.props(0, 0).Width = TLength::pixels(100);
+    doc.addTable(fixed);
+    const std::vector<std::vector<TCellLook>> rows = rowDefinitions(exportRtf(doc));
+    ASSERT_EQ(rows.size(), 3u);
+    const int page = 624 * 15; // the text width of the page, in twips
+    // Automatic width: as narrow as the words, nowhere near the page width.
+    ASSERT_EQ(rows[0].size(), 2u);
+    EXPECT_GT(rows[0][0].right, 0);
+    EXPECT_LT(rows[0][1].right, page / 4);
+    EXPECT_GT(rows[0][1].right, rows[0][0].right);
+    // Half the page.
+    EXPECT_NEAR(rows[1][1].right, page / 2, 30);
+    // 300 pixels with a first column of about 100.
+    EXPECT_NEAR(rows[2][1].right, 300 * 15, 150);
+    EXPECT_NEAR(rows[2][0].right, 100 * 15, 150);
+}
+
+TEST(RtfExport, PicturesInNestedTablesKeepTheDocumentOrder)
+{
+    TRichDocument doc;
+    TRichTable outer(doc, 1, 2);
+    TRichTable inner(doc, 1, 1);
+    inner.content(0, 0).addPicture(test::makePicture("png", 2, 2), {}, 0);
+    outer.content(0, 0).addPicture(test::makePicture("png", 1, 1), {}, 0);
+    outer.content(0, 0).addTable(inner);
+    outer.content(0, 1).addPicture(test::makePicture("png", 3, 3), {}, 0);
+    doc.addTable(outer);
+    std::vector<int> fromDocument;
+    for (const TPictureUse& p : doc.pictures())
+        fromDocument.push_back(p.Picture->width());
+    std::vector<int> fromRtf;
+    const std::string all = joined(exportRtf(doc));
+    for (std::size_t at = all.find("\\picw"); at != std::string::npos; at = all.find("\\picw", at + 1))
+        if (all.compare(at, 9, "\\picwgoal") != 0)
+            fromRtf.push_back(std::stoi(all.substr(at + 5)));
+    EXPECT_EQ(fromDocument, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(fromRtf, fromDocument);
+}
+
+} // namespace
+} // namespace tess
+
+namespace tess {
+namespace {
+
+/// LibreOffice reads the document that uses every feature: a table inside a table cell, each
+/// bullet kind, each cell's border colour, and tables as wide as they are laid out.
+TEST(RtfExport, LibreOfficeShowsNestedTablesBulletsBordersAndWidths)
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QFile fixture(qEnvironmentVariable("TESS_TEST_DATA") + "/richtext/everyfeature.rvf");
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    TStringList lines;
+    for (const QByteArray& line : fixture.readAll().split('\n'))
+        if (!line.isEmpty())
+            lines.push_back(line.toStdString());
+    TRichDocument doc;
+    doc.load(lines);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("every.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const auto& l : exportRtf(doc))
+        file.write(QByteArray::fromStdString(l + "\r\n"));
+    file.close();
+    QProcess office;
+    office.start(soffice, {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to", "html",
+                           "--outdir", dir.filePath("out"), file.fileName()});
+    ASSERT_TRUE(office.waitForFinished(120000));
+    QFile htmlFile(dir.filePath("out/every.html"));
+    ASSERT_TRUE(htmlFile.open(QIODevice::ReadOnly)) << "LibreOffice wrote no HTML";
+    const QString html = QString::fromUtf8(htmlFile.readAll());
+
+    // The text at each depth of table nesting, and the tables' widths in order.
+    std::map<int, QString> textAt;
+    std::vector<int> widths;
+    int depth = 0;
+    static const QRegularExpression token("<table(?: width=\"(\\d+)\")?[^>]*>|</table>|<[^>]*>|[^<]+");
+    for (const QRegularExpressionMatch& m : token.globalMatch(html)) {
+        const QString t = m.captured(0);
+        if (t.startsWith("<table")) {
+            ++depth;
+            widths.push_back(m.captured(1).toInt());
+        } else if (t == "</table>") {
+            --depth;
+        } else if (!t.startsWith('<') && !t.simplified().isEmpty()) {
+            textAt[depth] += " " + t.simplified();
+        }
+    }
+    EXPECT_TRUE(textAt[2].contains("inner 1 inner 2")) << textAt[2].toStdString();
+    EXPECT_TRUE(textAt[1].contains("red border")) << textAt[1].toStdString();
+    EXPECT_TRUE(textAt[0].contains("The end.")) << textAt[0].toStdString();
+    // Laid out: 480 pixels and borders; the nested and the automatic table only as wide as
+    // their words.
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_NEAR(widths[0], 492, 12);
+    EXPECT_LT(widths[1], 200);
+    EXPECT_LT(widths[2], 150);
+    for (const char* color : {"#ff0000", "#0000ff", "#008000", "#ff8000"})
+        EXPECT_TRUE(html.contains(QString("border: 1px solid ") + color, Qt::CaseInsensitive)) << color;
+    for (const char* bullet : {"\xE2\x80\xA2", "\xE2\x97\xA6", "\xE2\x96\xAA"})
+        EXPECT_TRUE(textAt[0].contains(QString::fromUtf8(bullet))) << bullet;
 }
 
 } // namespace

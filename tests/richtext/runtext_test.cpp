@@ -22,7 +22,7 @@ std::string joined(const TStringList& lines)
 
 struct RunCase {
     std::string text;
-    std::string html; ///< as written between the run's font tags
+    std::string html; ///< as written inside the run's span
     std::string rtf;  ///< as written after the run's codes
 };
 
@@ -44,7 +44,7 @@ TEST(RunText, EscapedForHtmlAndRtf)
         TRichDocument doc(topicStyleSheet());
         doc.addText(c.text, 0, 0);
         const std::string html = joined(exportHtml(doc));
-        EXPECT_NE(html.find(">" + c.html + "</FONT>"), std::string::npos) << html;
+        EXPECT_NE(html.find(">" + c.html + "</SPAN>"), std::string::npos) << html;
         const std::string rtf = joined(exportRtf(doc));
         EXPECT_NE(rtf.find("\\cf1 " + c.rtf + "}"), std::string::npos) << rtf;
     }

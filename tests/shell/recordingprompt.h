@@ -4,11 +4,15 @@
 #include "shell/userprompt.h"
 
 #include <QStringList>
+#include <QWidget>
 
 class TRecordingPrompt final : public tess::TUserPrompt {
 public:
     QStringList Questions;
-    QStringList Messages;  ///< inform() and error() texts, in order
+    QStringList Messages;  ///< inform(), warning() and error() texts, in order
+    QStringList Icons;     ///< the icon of each message: "information", "warning", "critical"
+    /// For each message: it had a parent window that was on the screen when it was given.
+    QList<bool> OverParent;
     bool Answer = false;   ///< the answer to every Yes/No question
     bool Cancel = false;   ///< answer Cancel to questions that offer it
     QStringList SaveNames; ///< answers of the save dialog in turn; empty = cancel
@@ -28,8 +32,9 @@ public:
             return tess::TAnswer::Cancel;
         return Answer ? tess::TAnswer::Yes : tess::TAnswer::No;
     }
-    void inform(QWidget*, const QString& text) override { Messages.append(text); }
-    void error(QWidget*, const QString& text) override { Messages.append(text); }
+    void inform(QWidget* parent, const QString& text) override { record(parent, text, QStringLiteral("information")); }
+    void warning(QWidget* parent, const QString& text) override { record(parent, text, QStringLiteral("warning")); }
+    void error(QWidget* parent, const QString& text) override { record(parent, text, QStringLiteral("critical")); }
     QString saveFileName(QWidget*, const QString&) override
     {
         ++SaveDialogs;
@@ -39,5 +44,13 @@ public:
     {
         ++OpenDialogs;
         return OpenNames.isEmpty() ? QString() : OpenNames.takeFirst();
+    }
+
+private:
+    void record(QWidget* parent, const QString& text, const QString& icon)
+    {
+        Messages.append(text);
+        Icons.append(icon);
+        OverParent.append(parent && parent->isVisible());
     }
 };

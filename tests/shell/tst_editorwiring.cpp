@@ -86,6 +86,7 @@ class TestEditorWiring : public QObject {
         m_main->show();
         m_main->activateWindow();
         (void)QTest::qWaitForWindowActive(m_main.get());
+        (void)QTest::qWaitFor([this] { return m_main->startedUp(); });
         return *m_main;
     }
 

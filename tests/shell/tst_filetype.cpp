@@ -5,7 +5,9 @@
 #include "shell/registertype.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void programPathIsQuotedForTheDesktopEntry();
     void olderAssociationIsRemoved();
     void secondStartChangesNothing();
+    void startUpWritesOnlyWhatDiffers();
     void failureShowsMessage();
     void defaultDataFolderFollowsXdgDataHome();
 };
@@ -190,6 +193,36 @@ void TestFileType::secondStartChangesNothing()
     QVERIFY(moved.registerType());
     QVERIFY(moved.changed());
     QVERIFY(readText(moved.typeEntryPath(moved.Description)).contains(QStringLiteral("/opt/new/tessarin")));
+}
+
+void TestFileType::startUpWritesOnlyWhatDiffers()
+{
+    QTemporaryDir dir;
+    TRecordingPrompt prompt;
+    QVERIFY(registerType(QStringLiteral("/usr/bin/tessarin"), prompt, nullptr, dir.path()));
+    const QString package = dir.filePath(QStringLiteral("mime/packages/filetype-tpj.xml"));
+    const QString desktop = dir.filePath(QStringLiteral("applications/filetype-tessarin-project.desktop"));
+    QVERIFY(QFile::exists(package));
+    QVERIFY(QFile::exists(desktop));
+
+    // Date the entries back: a start-up that finds them as it would write them leaves them.
+    const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+    for (const QString& path : {package, desktop}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(registerType(QStringLiteral("/usr/bin/tessarin"), prompt, nullptr, dir.path()));
+    for (const QString& path : {package, desktop})
+        QCOMPARE(QFileInfo(path).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+
+    // An entry changed by hand, or a moved program, is written again.
+    writeText(desktop, QStringLiteral("[Desktop Entry]\nType=Application\nName=Edited\nExec=x %f\n"));
+    QVERIFY(registerType(QStringLiteral("/usr/bin/tessarin"), prompt, nullptr, dir.path()));
+    QVERIFY(readText(desktop).contains(QStringLiteral("/usr/bin/tessarin")));
+    QVERIFY(registerType(QStringLiteral("/opt/tess/tessarin"), prompt, nullptr, dir.path()));
+    QVERIFY(readText(desktop).contains(QStringLiteral("/opt/tess/tessarin")));
+    QVERIFY(prompt.Messages.isEmpty());
 }
 
 void TestFileType::failureShowsMessage()

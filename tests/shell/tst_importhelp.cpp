@@ -114,6 +114,7 @@ void TestImportHelp::mainWindowImportReplacesTheProject()
     TfrmMain main(options);
     main.setPrompt(&prompt);
     main.show();
+    QTRY_VERIFY(main.startedUp());
     program().Tree.append(nullptr, TTopic::makeChapter("Old"));
     program().ProjectModified = true;
     QAction* command = main.findChild<QAction*>(QStringLiteral("ImportHelp"));

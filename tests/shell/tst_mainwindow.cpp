@@ -20,6 +20,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QLineEdit>
@@ -56,7 +60,7 @@ void writeProject(const QString& path, const std::string& title)
 }
 
 /// A window with preferences in `prefs`, the test's data folder and a recording prompt,
-/// shown (which runs the start-up steps).
+/// shown, once the start-up steps that follow the show have run.
 struct TWindow {
     TRecordingPrompt prompt;
     std::unique_ptr<TfrmMain> main;
@@ -70,6 +74,7 @@ struct TWindow {
         main = std::make_unique<TfrmMain>(options);
         main->setPrompt(&prompt);
         main->show();
+        QTRY_VERIFY(main->startedUp());
     }
     ~TWindow()
     {
@@ -129,6 +134,11 @@ private Q_SLOTS:
     void recentListAtExitAndRestart();
     void commandLineArgumentWins();
     void missingRecentFileAtStart();
+    void missingArgumentAtStartIsNamedOverTheWindow();
+    void windowPlaceIsRemembered();
+    void storedPlaceIsKeptOnTheScreen();
+    void menusHaveDistinctAccessKeys();
+    void closeWindowClosesTheActiveWindowOnly();
     void untitledProjectLeavesRecentOrder();
 
     void elevenTopicsFillTenSlots();
@@ -243,8 +253,9 @@ void TestMainWindow::commandsHaveCaptionsHintsAndShortcuts_data()
     QTest::newRow("New") << "New" << "&New" << "Ctrl+N" << "";
     QTest::newRow("Open") << "Open" << "&Open..." << "Ctrl+O" << "";
     QTest::newRow("Save") << "Save" << "&Save" << "Ctrl+S" << "Save";
-    QTest::newRow("SaveAs") << "SaveAs" << "Save &As..." << "" << "";
-    QTest::newRow("Exit") << "Exit" << "E&xit" << "" << "";
+    QTest::newRow("SaveAs") << "SaveAs" << "Save &As..." << "Ctrl+Shift+S" << "";
+    QTest::newRow("Exit") << "Exit" << "E&xit" << "Ctrl+Q" << "";
+    QTest::newRow("CloseWindow") << "CloseWindow" << "Close Window" << "Ctrl+W" << "";
     QTest::newRow("SpellCheck") << "SpellCheck" << "&Spell Check" << "F7" << "F7 - Spell Check";
     QTest::newRow("Properties") << "Properties" << "Properties..." << "F11" << "F11 - Project Properties";
     QTest::newRow("Build") << "Build" << "Build..." << "F9" << "F9 - Build";
@@ -273,7 +284,7 @@ void TestMainWindow::commandsHaveCaptionsHintsAndShortcuts()
     QCOMPARE(a->shortcut().toString(), shortcut);
     if (!hint.isEmpty())
         QCOMPARE(a->toolTip(), hint);
-    QCOMPARE(w->menu(QStringLiteral("Project"))->title(), QStringLiteral("Project"));
+    QCOMPARE(w->menu(QStringLiteral("Project"))->title(), QStringLiteral("&Project"));
     QCOMPARE(w->menu(QStringLiteral("File"))->title(), QStringLiteral("&File"));
 }
 
@@ -357,7 +368,24 @@ void TestMainWindow::openTitleAndMissingFile()
     f.write("VERSION 1\r\n");
     f.close();
     QVERIFY(!w->openProject(bad));
-    QCOMPARE(w.prompt.Messages, QStringList{QStringLiteral("Error: Lite version projects is not supported.")});
+    // It names the file and carries the warning icon.
+    QCOMPARE(w.prompt.Messages,
+             QStringList{QString::fromUtf8("\u201C%1\u201D, line 1:\nError: Lite version projects is not supported.").arg(bad)});
+    QCOMPARE(w.prompt.Icons, QStringList{QStringLiteral("warning")});
+
+    // A file that is no project at all says so, and the program stays untitled.
+    const QString other = m_dir.filePath(QStringLiteral("picture.tpj"));
+    QFile o(other);
+    QVERIFY(o.open(QIODevice::WriteOnly));
+    o.write(QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    o.close();
+    w.prompt.Messages.clear();
+    w.prompt.Icons.clear();
+    QVERIFY(!w->openProject(other));
+    QCOMPARE(w.prompt.Messages, QStringList{QString::fromUtf8("\u201C%1\u201D is not a Tessarin project.").arg(other)});
+    QCOMPARE(w.prompt.Icons, QStringList{QStringLiteral("warning")});
+    QVERIFY(program().isUntitled());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessarin - untitled.tpj"));
 }
 
 void TestMainWindow::newAsksToSave()
@@ -636,6 +664,115 @@ void TestMainWindow::missingRecentFileAtStart()
     QCOMPARE(program().Tree.count(), 3);
 }
 
+void TestMainWindow::missingArgumentAtStartIsNamedOverTheWindow()
+{
+    const QString missing = m_dir.filePath(QStringLiteral("not here.tpj"));
+    TWindow w(prefs(QStringLiteral("missing-argument")), m_dir.path(), {missing});
+    QVERIFY(program().Tree.empty());
+    QCOMPARE(w.prompt.Messages,
+             QStringList{QString::fromStdString(TProjectSession::missingArgumentMessage(missing.toStdString()))});
+    QVERIFY(w.prompt.Messages.at(0).contains(QString::fromUtf8("\u201C%1\u201D").arg(missing)));
+    QCOMPARE(w.prompt.Icons, QStringList{QStringLiteral("warning")});
+    // Given after the main window was shown, with the main window as its parent.
+    QCOMPARE(w.prompt.OverParent, QList<bool>{true});
+}
+
+void TestMainWindow::windowPlaceIsRemembered()
+{
+    const QString file = prefs(QStringLiteral("place"));
+    const QRect contents(12, 8, 240, 260);
+    {
+        TWindow w(file, m_dir.path());
+        w->showNormal();
+        w->setGeometry(40, 50, 700, 480);
+        QTRY_COMPARE(w->geometry().size(), QSize(700, 480));
+        w->contentsWindow()->setGeometry(contents);
+    }
+    const TPreferences stored = readPreferences(file);
+    QVERIFY(!stored.MainGeometry.isEmpty());
+    QCOMPARE(stored.Contents, contents);
+
+    TShellOptions options;
+    options.PreferencesFile = file;
+    options.DataFolder = m_dir.path();
+    TfrmMain again(options);
+    TRecordingPrompt prompt;
+    again.setPrompt(&prompt);
+    again.showAtStoredPlace();
+    QTRY_VERIFY(again.startedUp());
+    QCOMPARE(again.geometry().size(), QSize(700, 480));
+    QCOMPARE(again.geometry().topLeft(), QPoint(40, 50));
+    QCOMPARE(again.contentsWindow()->geometry(), contents);
+    again.close();
+}
+
+void TestMainWindow::storedPlaceIsKeptOnTheScreen()
+{
+    // A place stored on a larger screen (or at another scale) is brought onto this one.
+    const QString file = prefs(QStringLiteral("large"));
+    {
+        TfrmMain big(TShellOptions{file, m_dir.path(), {}, {}});
+        big.setGeometry(300, 200, 3000, 2000);
+        TPreferences p;
+        p.MainGeometry = big.saveGeometry();
+        p.Contents = QRect(2500, 1500, 400, 3000);
+        QVERIFY(writePreferences(file, p));
+    }
+    TShellOptions options;
+    options.PreferencesFile = file;
+    options.DataFolder = m_dir.path();
+    TfrmMain main(options);
+    TRecordingPrompt prompt;
+    main.setPrompt(&prompt);
+    main.showAtStoredPlace();
+    QTRY_VERIFY(main.startedUp());
+    const QRect screen = main.screen()->availableGeometry();
+    QVERIFY2(screen.contains(main.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(main.geometry().x()).arg(main.geometry().y()).arg(main.geometry().width()).arg(main.geometry().height())));
+    QVERIFY(main.statusBar()->isVisible());
+    const QRect area = main.mdiArea()->viewport()->rect();
+    const QRect contents = main.contentsWindow()->geometry();
+    QVERIFY2(area.contains(contents), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6").arg(contents.x()).arg(contents.y()).arg(contents.width()).arg(contents.height()).arg(area.width()).arg(area.height())));
+    main.close();
+}
+
+void TestMainWindow::menusHaveDistinctAccessKeys()
+{
+    TWindow w(prefs(QStringLiteral("keys")), m_dir.path());
+    for (const QString& language : languageNames()) {
+        w->chooseLanguage(language);
+        QSet<QKeySequence> bar;
+        for (QAction* entry : w->menuBar()->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(entry->text());
+            QVERIFY2(!key.isEmpty(), qPrintable(language + u' ' + entry->text()));
+            QVERIFY2(!bar.contains(key), qPrintable(language + u' ' + entry->text()));
+            bar.insert(key);
+        }
+        const QMenu* table = w->menu(QStringLiteral("Table"));
+        QSet<QKeySequence> inTable;
+        for (QAction* entry : table->actions()) {
+            if (entry->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(entry->text());
+            QVERIFY2(!key.isEmpty(), qPrintable(language + u' ' + entry->text()));
+            QVERIFY2(!inTable.contains(key), qPrintable(language + u' ' + entry->text()));
+            inTable.insert(key);
+        }
+    }
+    w->chooseLanguage(QStringLiteral("English (US)"));
+}
+
+void TestMainWindow::closeWindowClosesTheActiveWindowOnly()
+{
+    TWindow w(prefs(QStringLiteral("closewindow")), m_dir.path());
+    QPointer<QMdiSubWindow> editor = addEditor(*w.main, 7);
+    w->mdiArea()->setActiveSubWindow(editor);
+    w->action(QStringLiteral("CloseWindow"))->trigger();
+    QTRY_VERIFY(!editor);
+    w->mdiArea()->setActiveSubWindow(w->contentsWindow());
+    w->action(QStringLiteral("CloseWindow"))->trigger();
+    QVERIFY(w->contentsWindow()->isVisible());
+}
+
 void TestMainWindow::untitledProjectLeavesRecentOrder()
 {
     const QString file = prefs(QStringLiteral("untitledexit"));
@@ -688,7 +825,7 @@ void TestMainWindow::languageSwitch()
         w->chooseLanguage(QStringLiteral("Russian"));
         QCOMPARE(w->fontCharset(), 204);
         QCOMPARE(w->menu(QStringLiteral("File"))->title(), QString::fromUtf8("&Файл"));
-        QCOMPARE(w->menu(QStringLiteral("Project"))->title(), QString::fromUtf8("Проект"));
+        QCOMPARE(w->menu(QStringLiteral("Project"))->title(), QString::fromUtf8("П&роект"));
         QCOMPARE(w->action(QStringLiteral("Close"))->text(), QString::fromUtf8("Закрыть"));
         QCOMPARE(w->taskPane()->newHeading()->text(), QString::fromUtf8("Создать"));
         QCOMPARE(w->taskPane()->help()->text(), QString::fromUtf8("Справка"));
@@ -752,7 +889,7 @@ void TestMainWindow::unknownLanguageKeepsEnglish()
     QCOMPARE(w.prompt.Messages, QStringList{QStringLiteral("Invalid language: Klingon")});
     QCOMPARE(QString::fromStdString(program().InterfaceLanguage), QStringLiteral("Klingon"));
     QCOMPARE(w->menu(QStringLiteral("File"))->title(), QStringLiteral("&File"));
-    QCOMPARE(w->menu(QStringLiteral("Project"))->title(), QStringLiteral("Project"));
+    QCOMPARE(w->menu(QStringLiteral("Project"))->title(), QStringLiteral("&Project"));
 }
 
 void TestMainWindow::taskPane()
@@ -855,10 +992,30 @@ void TestMainWindow::recentEntriesAndSampleProject()
     QCOMPARE(w.prompt.Questions, QStringList{QStringLiteral("Save changes to b.tpj")});
     QCOMPARE(QString::fromStdString(program().ProjectFile), m_a);
 
-    // "Sample Project" opens sample.tpj of the data folder.
+    // "Sample Project" opens a copy of sample.tpj of the data folder: untitled, so Save
+    // asks for a name and the shipped file is never written.
+    const QString sample = data.filePath(QStringLiteral("sample.tpj"));
+    QFile shipped(sample);
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray before = shipped.readAll();
+    shipped.close();
+    QVERIFY(QFile::setPermissions(sample, QFile::ReadOwner | QFile::ReadUser));
     Q_EMIT w->taskPane()->sampleProject()->clicked();
-    QCOMPARE(QString::fromStdString(program().ProjectFile), data.filePath(QStringLiteral("sample.tpj")));
+    QVERIFY(program().isUntitled());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessarin - untitled.tpj"));
     QCOMPARE(QString::fromStdString(program().Tree.topLevel(0)->text()), QStringLiteral("Chapter B"));
+    program().Tree.append(nullptr, TTopic::makeChapter("Mine"));
+    program().ProjectModified = true;
+    const int dialogs = w.prompt.SaveDialogs;
+    const QString copy = m_dir.filePath(QStringLiteral("my sample.tpj"));
+    w.prompt.SaveNames = {copy};
+    w->save();
+    QCOMPARE(w.prompt.SaveDialogs, dialogs + 1);
+    QCOMPARE(QString::fromStdString(program().ProjectFile), copy);
+    QVERIFY(QFile::exists(copy));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QCOMPARE(shipped.readAll(), before);
+    QVERIFY(!w->recentFiles().contains(sample));
 }
 
 void TestMainWindow::fontBoxes()

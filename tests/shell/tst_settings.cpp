@@ -54,11 +54,16 @@ void TestSettings::roundTrip()
     p.EmbedPdfFonts = true;
     p.InterfaceLanguage = QStringLiteral("Russian");
     p.TopicWin = {10, 20, 500, 600};
+    p.MainGeometry = QByteArray("\x01\xD9\xD0\xCB geometry\n\0bytes", 22);
+    p.MainState = QByteArray("state");
     const QString path = file(QStringLiteral("round.ini"));
     QVERIFY(writePreferences(path, p));
 
     const TPreferences q = readPreferences(path);
     QCOMPARE(q.RecentFiles, p.RecentFiles);
+    QCOMPARE(q.Contents, p.Contents);
+    QCOMPARE(q.MainGeometry, p.MainGeometry);
+    QCOMPARE(q.MainState, p.MainState);
     QCOMPARE(q.ShowTaskPane, false);
     QCOMPARE(q.AutoSave, true);
     QCOMPARE(q.EmbedPdfFonts, true);
@@ -169,7 +174,7 @@ void TestSettings::standardCaptions()
 void TestSettings::mainCaptionTable()
 {
     QVERIFY(mainCaptions(QStringLiteral("German")) == nullptr);
-    QCOMPARE(mainCaptions(QStringLiteral("English (US)"))->ProjectMenu, QStringLiteral("Project"));
+    QCOMPARE(mainCaptions(QStringLiteral("English (US)"))->ProjectMenu, QStringLiteral("&Project"));
     QCOMPARE(mainCaptions(QStringLiteral("Francais"))->Build, QStringLiteral("construction..."));
     QCOMPARE(mainCaptions(QStringLiteral("Spanish"))->AutoSaveTopics,
              QString::fromUtf8("Automáticamente Excepto Asuntos"));
