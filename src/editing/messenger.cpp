@@ -1,6 +1,5 @@
 #include "messenger.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace {
@@ -14,7 +13,7 @@ public:
     }
     bool askYesNo(QWidget* parent, const QString& text) override
     {
-        return QMessageBox::question(parent, QApplication::applicationName(), text,
+        return QMessageBox::question(parent, QStringLiteral("Tessarin"), text,
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     }

@@ -215,6 +215,9 @@ QString TFileType::desktopText() const
         QStringLiteral("Exec=") + exec,
         QStringLiteral("MimeType=") + mimeType() + u';',
         QStringLiteral("Terminal=false"),
+        // The entry carries the association only; the program's own entry is the one the
+        // desktop's menus list.
+        QStringLiteral("NoDisplay=true"),
         QStringLiteral("Actions=") + verbId + u';',
         QString(),
         QStringLiteral("[Desktop Action ") + verbId + u']',

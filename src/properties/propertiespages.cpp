@@ -201,6 +201,9 @@ QWidget* TfrmProperties::Impl::buildWinHelp()
     swHeader->setObjectName(QStringLiteral("swHeader"));
     swTopic = new TSwatch(page);
     swTopic->setObjectName(QStringLiteral("swTopic"));
+    // The swatches hold the selected row's colours; the colour buttons show them.
+    swHeader->hide();
+    swTopic->hide();
     btnHeaderColor = new QToolButton(page);
     btnHeaderColor->setObjectName(QStringLiteral("btnHeaderColor"));
     btnHeaderColor->setText(QStringLiteral("..."));
@@ -222,11 +225,9 @@ QWidget* TfrmProperties::Impl::buildWinHelp()
     colours->addWidget(btnPosition);
     colours->addSpacing(12);
     colours->addWidget(new QLabel(QStringLiteral("Header"), page));
-    colours->addWidget(swHeader);
     colours->addWidget(btnHeaderColor);
     colours->addSpacing(12);
     colours->addWidget(new QLabel(QStringLiteral("Topic"), page));
-    colours->addWidget(swTopic);
     colours->addWidget(btnTopicColor);
     colours->addStretch(1);
 

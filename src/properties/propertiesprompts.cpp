@@ -38,7 +38,7 @@ public:
 
     void showError(QWidget* parent, const QString& text) override
     {
-        QMessageBox::critical(parent, QString(), text);
+        QMessageBox::critical(parent, QStringLiteral("Tessarin"), text);
     }
 };
 

@@ -62,6 +62,9 @@ const QString kMail = QStringLiteral("mailto:support@calvetro.example?subject=Te
 constexpr int kPanelWidths[] = {100, 80, 80, 80, 300};
 constexpr int kToolBarHeight = 26;
 constexpr int kRecentMenuEntries = 4;
+// The frame the window manager adds is not known before the window is shown: room for a
+// title bar and borders.
+constexpr QMargins kFrameAllowance(4, 30, 4, 4);
 const int kFontSizes[] = {8, 9, 10, 11, 12, 13, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
 // The editing commands of the focused topic editor. They come with the topic editor and stay
@@ -1306,6 +1309,10 @@ void TfrmMain::showAtStoredPlace()
     if (!prefs.MainState.isEmpty())
         restoreState(prefs.MainState);
     if (prefs.MainGeometry.isEmpty() || !restoreGeometry(prefs.MainGeometry)) {
+        // The normal size is the screen's, so the windows placed before the window manager
+        // has maximised the frame already fit the frame it gets.
+        if (const QScreen* s = screen())
+            setGeometry(s->availableGeometry().marginsRemoved(kFrameAllowance));
         showMaximized();
         return;
     }
@@ -1319,10 +1326,7 @@ void TfrmMain::fitToScreen()
     if (!s || isMaximized() || isFullScreen())
         return;
     const QRect available = s->availableGeometry();
-    // The frame the window manager adds is not known before the window is shown; leave room
-    // for a title bar and borders.
-    const QMargins frame(4, 30, 4, 4);
-    const QRect room = available.marginsRemoved(frame);
+    const QRect room = available.marginsRemoved(kFrameAllowance);
     QRect place = geometry();
     place.setSize(place.size().boundedTo(room.size()));
     if (place.right() > room.right())

@@ -3,6 +3,10 @@
 #include "platform/filetype.h"
 #include "userprompt.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <exception>
 
 namespace tess {
@@ -13,9 +17,21 @@ QString registerTypeFailure(const QString& reason)
            + QStringLiteral("\n\nException Raised In: RegisterType");
 }
 
+bool installedAssociation(const QString& programPath)
+{
+    QFile entry(QDir::cleanPath(QFileInfo(programPath).absolutePath()
+                                + QStringLiteral("/../share/applications/tessarin.desktop")));
+    if (!entry.open(QIODevice::ReadOnly))
+        return false;
+    return QString::fromUtf8(entry.readAll()).contains(QStringLiteral("\nMimeType=application/x-tessarin-project;"));
+}
+
 bool registerType(const QString& programPath, TUserPrompt& prompt, QWidget* parent,
                   const QString& dataHome)
 {
+    // An installed program brings its association along; the user's folder stays alone.
+    if (installedAssociation(programPath))
+        return true;
     try {
         TFileType type(dataHome);
         type.setFileExtension(QStringLiteral(".tpj"));

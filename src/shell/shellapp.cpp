@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace tess {
 
@@ -30,8 +31,13 @@ std::unique_ptr<TfrmMain> startShell(const TStartupOptions& options)
     auto main = std::make_unique<TfrmMain>(shell);
 
     if (options.RegisterFileType) {
-        TDialogPrompt prompt;
-        registerType(QCoreApplication::applicationFilePath(), prompt, main.get());
+        // Queued: it runs once the message loop has shown the main window, so a failure is
+        // reported over the window rather than on an empty desktop.
+        TfrmMain* window = main.get();
+        QTimer::singleShot(0, window, [window] {
+            TDialogPrompt prompt;
+            registerType(QCoreApplication::applicationFilePath(), prompt, window);
+        });
     }
     program().InterfaceLanguage = kDefaultInterfaceLanguage;
     program().Properties.hlpExtra.clear();

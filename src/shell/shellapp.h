@@ -17,7 +17,8 @@ struct TStartupOptions {
 };
 
 /// Creates the main window and runs the start-up steps up to the message loop; the caller
-/// shows the window (maximised) and runs the loop.
+/// shows the window (showAtStoredPlace) and runs the loop. The file-type registration is
+/// queued to run in the loop, after the window is shown.
 std::unique_ptr<TfrmMain> startShell(const TStartupOptions& options);
 
 } // namespace tess

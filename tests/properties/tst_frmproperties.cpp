@@ -294,6 +294,10 @@ void TestFrmProperties::charsetChoiceRunsFontRule()
     f.ok();
     QCOMPARE(f.settings.genCharset, std::string("128"));
     QCOMPARE(f.settings.genDefaultFont, std::string("Liberation Serif,12,128"));
+    // The project file keeps the number and the font's own form.
+    TContentsTree tree;
+    QVERIFY(QString::fromStdString(projectText(f.settings, tree))
+                .contains(QStringLiteral("\r\n0x0419\r\n128\r\nLiberation Serif,12,128\r\n")));
 }
 
 void TestFrmProperties::framesAndJavascriptRules()

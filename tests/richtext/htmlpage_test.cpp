@@ -5,6 +5,7 @@
 
 #include "richtext/htmlexport.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -277,6 +278,56 @@ TEST_F(HtmlPage, FacesColoursTabsBordersAndLines)
     EXPECT_EQ(parent(all("TABLE")[1])->Name, "TD");
 }
 
+// An item deeper than the item before it (or a list that starts deep) sits in items without
+// a marker of their own at the levels between, so the lists still nest inside items.
+TEST(HtmlLists, ItemsBelowAMissingLevelStillNestInItems)
+{
+    TRichDocument doc(topicStyleSheet());
+    TListStyle outline;
+    outline.Name = "Outline";
+    for (int level = 0; level < 3; ++level) {
+        TListLevel lv;
+        lv.Kind = level == 1 ? TMarkerKind::Square : TMarkerKind::Decimal;
+        lv.MarkerIndent = 24 * (level + 1);
+        lv.LeftIndent = 24 * (level + 2);
+        lv.Format = "%" + std::to_string(level) + ":s)";
+        outline.Levels.push_back(lv);
+    }
+    const int list = doc.styles().findOrAddListStyle(outline);
+    doc.startListItem(0, list, 2);
+    doc.addText("starts deep", 0);
+    doc.startListItem(0, list, 0);
+    doc.addText("top", 0);
+    doc.startListItem(0, list, 2);
+    doc.addText("skips a level", 0);
+    doc.startListItem(0, list, 7); // deeper than the style has: drawn with its deepest level
+    doc.addText("deepest", 0);
+    const std::vector<TElement> elements = readElements(exportHtml(doc));
+
+    std::vector<std::string> path; // each item as its ancestors' names down to it
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i].Name != "LI")
+            continue;
+        std::string chain;
+        for (int e = static_cast<int>(i); e >= 0; e = elements[static_cast<std::size_t>(e)].Parent) {
+            const TElement& at = elements[static_cast<std::size_t>(e)];
+            if (at.Name == "LI" || at.Name == "OL" || at.Name == "UL")
+                chain = at.Name + (markerOf(at).empty() ? "" : "(" + markerOf(at) + ")") + (chain.empty() ? "" : ">" + chain);
+        }
+        path.push_back(chain);
+    }
+    const std::vector<std::string> expected = {
+        "OL>LI",                     // level 0 without a marker
+        "OL>LI>UL>LI",               // level 1 without a marker
+        "OL>LI>UL>LI>OL>LI(1))",     // the item itself
+        "OL>LI(1))",
+        "OL>LI(1))>UL>LI",
+        "OL>LI(1))>UL>LI>OL>LI(1))",
+        "OL>LI(1))>UL>LI>OL>LI(1))", // level 7, drawn as the deepest level the style has
+    };
+    EXPECT_EQ(path, expected);
+}
+
 TEST_F(HtmlPage, TidyFindsNothingToReport)
 {
     const QString tidy = QStandardPaths::findExecutable("tidy");
@@ -296,6 +347,41 @@ TEST_F(HtmlPage, TidyFindsNothingToReport)
     const QByteArray report = process.readAllStandardError() + process.readAllStandardOutput();
     EXPECT_EQ(process.exitCode(), 0) << report.toStdString(); // 1 for warnings, 2 for errors
     EXPECT_EQ(report.toStdString(), "");
+}
+
+TEST_F(HtmlPage, ChromiumShowsWhatWasWritten)
+{
+    const QString node = QStandardPaths::findExecutable("node");
+    if (node.isEmpty() || !QFileInfo::exists("/usr/bin/chromium")
+        || !QFileInfo::exists(QStringLiteral(TESS_BROWSER_MODULES) + "/playwright-core"))
+        GTEST_SKIP() << "node, chromium or playwright-core (npm install in tests/build/browser) is missing";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The pictures beside the page, as the generators put them.
+    const TStringList page = exportHtml(m_doc, "Every feature", [&](const TPicture& picture, const TPictureOptions& o) {
+        QFile image(dir.filePath(QString::fromStdString(o.Name)));
+        EXPECT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write(picture.bytes());
+        return o.Name;
+    });
+    const QString path = dir.filePath("everyfeature.html");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const std::string& line : page)
+        file.write((line + "\r\n").c_str());
+    file.close();
+    QStringList arguments{QStringLiteral(TESS_PAGE_CHECK), path};
+    const QString shots = qEnvironmentVariable("TESS_SCREENSHOTS");
+    if (!shots.isEmpty())
+        arguments << shots + "/everyfeature-html.png";
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("NODE_PATH", QStringLiteral(TESS_BROWSER_MODULES));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(node, arguments);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
 }
 
 } // namespace

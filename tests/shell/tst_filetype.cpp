@@ -45,6 +45,7 @@ private Q_SLOTS:
     void olderAssociationIsRemoved();
     void secondStartChangesNothing();
     void startUpWritesOnlyWhatDiffers();
+    void installedProgramBringsItsOwnAssociation();
     void failureShowsMessage();
     void defaultDataFolderFollowsXdgDataHome();
 };
@@ -223,6 +224,29 @@ void TestFileType::startUpWritesOnlyWhatDiffers()
     QVERIFY(registerType(QStringLiteral("/opt/tess/tessarin"), prompt, nullptr, dir.path()));
     QVERIFY(readText(desktop).contains(QStringLiteral("/opt/tess/tessarin")));
     QVERIFY(prompt.Messages.isEmpty());
+}
+
+void TestFileType::installedProgramBringsItsOwnAssociation()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("prefix/bin/tessarin"));
+    const QString installed = dir.filePath(QStringLiteral("prefix/share/applications/tessarin.desktop"));
+    QFile shipped(qEnvironmentVariable("TESS_RESOURCES") + QStringLiteral("/tessarin.desktop"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    writeText(installed, QString::fromUtf8(shipped.readAll()));
+    const QString dataHome = dir.filePath(QStringLiteral("data"));
+    TRecordingPrompt prompt;
+    QVERIFY(installedAssociation(program));
+    QVERIFY(registerType(program, prompt, nullptr, dataHome));
+    QVERIFY(!QFileInfo::exists(dataHome));
+
+    // A program run from elsewhere (a build tree) writes the user's entries, hidden from the
+    // menus since the program's own entry is the one listed.
+    const QString loose = dir.filePath(QStringLiteral("build/app/tessarin"));
+    QVERIFY(!installedAssociation(loose));
+    QVERIFY(registerType(loose, prompt, nullptr, dataHome));
+    QVERIFY(readText(dir.filePath(QStringLiteral("data/applications/filetype-tessarin-project.desktop")))
+                .contains(QStringLiteral("\nNoDisplay=true\n")));
 }
 
 void TestFileType::failureShowsMessage()

@@ -11,6 +11,7 @@
 #include "shell/preferences.h"
 #include "shell/taskpane.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -139,6 +141,7 @@ private Q_SLOTS:
     void storedPlaceIsKeptOnTheScreen();
     void menusHaveDistinctAccessKeys();
     void closeWindowClosesTheActiveWindowOnly();
+    void messageBoxesCarryTheProgramNameAndTheirIcon();
     void untitledProjectLeavesRecentOrder();
 
     void elevenTopicsFillTenSlots();
@@ -771,6 +774,38 @@ void TestMainWindow::closeWindowClosesTheActiveWindowOnly()
     w->mdiArea()->setActiveSubWindow(w->contentsWindow());
     w->action(QStringLiteral("CloseWindow"))->trigger();
     QVERIFY(w->contentsWindow()->isVisible());
+}
+
+void TestMainWindow::messageBoxesCarryTheProgramNameAndTheirIcon()
+{
+    TDialogPrompt prompt;
+    QWidget parent;
+    parent.show();
+    const struct {
+        void (TDialogPrompt::*Show)(QWidget*, const QString&);
+        QMessageBox::Icon Icon;
+    } cases[] = {
+        {&TDialogPrompt::inform, QMessageBox::Information},
+        {&TDialogPrompt::warning, QMessageBox::Warning},
+        {&TDialogPrompt::error, QMessageBox::Critical},
+    };
+    for (const auto& c : cases) {
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QWidget* boxParent = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            icon = box->icon();
+            boxParent = box->parentWidget();
+            box->accept();
+        });
+        (prompt.*c.Show)(&parent, QStringLiteral("Text"));
+        QCOMPARE(title, QStringLiteral("Tessarin"));
+        QCOMPARE(icon, c.Icon);
+        QCOMPARE(boxParent, &parent);
+    }
 }
 
 void TestMainWindow::untitledProjectLeavesRecentOrder()
