@@ -1,7 +1,9 @@
 #include "editcommands.h"
 
+#include "richtext/cellborders.h"
 #include "richtext/htmlexport.h"
 #include "richtext/objecthandler.h"
+#include "richtext/richreport.h"
 #include "richtext/rtfexport.h"
 #include "richtext/textexport.h"
 #include "topictextedit.h"
@@ -20,6 +22,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -139,6 +142,12 @@ void editParagraphDialog(TTopicTextEdit* editor)
     form->addRow(QStringLiteral("First line"), first);
     form->addRow(QStringLiteral("Space before"), before);
     form->addRow(QStringLiteral("Space after"), after);
+    auto* spacing = new QSpinBox(&dialog);
+    spacing->setRange(tess::kMinLineSpacing, tess::kMaxLineSpacing);
+    spacing->setSingleStep(50);
+    spacing->setSuffix(QStringLiteral(" %"));
+    spacing->setValue(current.LineSpacing);
+    form->addRow(QStringLiteral("Line spacing"), spacing);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -152,6 +161,7 @@ void editParagraphDialog(TTopicTextEdit* editor)
         look.FirstIndent = first->value();
         look.SpaceBefore = before->value();
         look.SpaceAfter = after->value();
+        look.LineSpacing = spacing->value();
     });
 }
 
@@ -347,10 +357,9 @@ void changeIndent(TTopicTextEdit* editor, int delta)
 
 void setLineSpacing(TTopicTextEdit* editor, int percent)
 {
-    QTextCursor c = editor->textCursor();
-    QTextBlockFormat f;
-    f.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
-    c.mergeBlockFormat(f);
+    // Line spacing belongs to the paragraph style, so it is saved with the document.
+    const int spacing = std::clamp(percent, tess::kMinLineSpacing, tess::kMaxLineSpacing);
+    changeParagraphs(editor, [spacing](tess::TParaStyle& look) { look.LineSpacing = spacing; });
 }
 
 void toggleList(TTopicTextEdit* editor, bool numbered)
@@ -653,43 +662,79 @@ void tableCommand(TTopicTextEdit* editor, const QString& command)
 
 void cellBorder(TTopicTextEdit* editor, const QString& which)
 {
-    QTextTable* table = editor->textCursor().currentTable();
+    QTextCursor c = editor->textCursor();
+    QTextTable* table = c.currentTable();
     if (!table)
         return;
-    // The layer keeps a table's borders in its properties: take them from a table built with
-    // the wanted borders.
-    TRichDocument built(editor->richDocument().styles());
-    tess::TRichTable model(built, 1, 1);
-    const int width = which == QLatin1String("None") ? 0 : 1;
-    model.Props.BorderWidth = width;
-    model.Props.CellBorderWidth = width;
-    built.addTable(model);
-    for (QTextBlock b = built.textDocument()->begin(); b.isValid(); b = b.next()) {
-        QTextCursor probe(b);
-        if (QTextTable* t = probe.currentTable()) {
-            QTextTableFormat f = table->format();
-            f.setProperty(tess::rpTableProps, t->format().property(tess::rpTableProps));
-            f.setBorder(width);
-            table->setFormat(f);
-            return;
-        }
+    static const std::pair<const char*, tess::TCellBorderCommand> commands[] = {
+        {"None", tess::TCellBorderCommand::None}, {"All", tess::TCellBorderCommand::All},
+        {"Left", tess::TCellBorderCommand::Left}, {"Top", tess::TCellBorderCommand::Top},
+        {"Right", tess::TCellBorderCommand::Right}, {"Bottom", tess::TCellBorderCommand::Bottom}};
+    const auto found = std::find_if(std::begin(commands), std::end(commands),
+                                    [&](const auto& command) { return which == QLatin1String(command.first); });
+    if (found == std::end(commands))
+        return;
+    // The selected cells, or the cell at the caret.
+    int firstRow = 0, rows = 0, firstColumn = 0, columns = 0;
+    c.selectedTableCells(&firstRow, &rows, &firstColumn, &columns);
+    if (rows < 1 || columns < 1) {
+        const QTextTableCell cell = table->cellAt(c);
+        firstRow = cell.row();
+        firstColumn = cell.column();
+        rows = cell.rowSpan();
+        columns = cell.columnSpan();
     }
+    QTextCursor edit(editor->document());
+    edit.beginEditBlock();
+    tess::changeCellBorders(table, firstRow, rows, firstColumn, columns, found->second);
+    edit.endEditBlock();
 }
 
 // --- output --------------------------------------------------------------------------------
+
+int printPages(TTopicTextEdit* editor, QPrinter* printer)
+{
+    // The pages are laid out at the program's fixed 96 pixels per inch, as the PDF output
+    // lays them out, and drawn scaled to the printer's resolution.
+    constexpr int kReportDpi = 96;
+    const QRect content = printer->pageLayout().paintRectPixels(kReportDpi);
+    tess::TRichReport report(editor->richDocument());
+    report.format(std::max(1, content.width()), std::max(1, content.height()));
+    const int count = report.pageCount();
+    int first = 1;
+    int last = count;
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        first = std::clamp(printer->fromPage(), 1, count);
+        last = std::clamp(printer->toPage() > 0 ? printer->toPage() : count, first, count);
+    }
+    QPainter painter;
+    if (!painter.begin(printer))
+        return 0;
+    const qreal scale = qreal(printer->resolution()) / kReportDpi;
+    painter.scale(scale, scale);
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            printer->newPage();
+        report.drawPage(page, painter, QPointF(0, 0));
+    }
+    painter.end();
+    return last - first + 1;
+}
 
 void printDocument(TTopicTextEdit* editor, bool preview)
 {
     QPrinter printer(QPrinter::HighResolution);
     if (preview) {
         QPrintPreviewDialog dialog(&printer, editor);
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, editor, [editor](QPrinter* p) { editor->print(p); });
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, editor,
+                         [editor](QPrinter* p) { printPages(editor, p); });
         dialog.exec();
         return;
     }
     QPrintDialog dialog(&printer, editor);
+    dialog.setMinMax(1, 9999);
     if (dialog.exec() == QDialog::Accepted)
-        editor->print(&printer);
+        printPages(editor, &printer);
 }
 
 bool exportDocument(TTopicTextEdit* editor, const QString& path, QString* error)

@@ -7,6 +7,7 @@
 #include <QString>
 
 class TTopicTextEdit;
+class QPrinter;
 class QWidget;
 
 // --- dialogs -------------------------------------------------------------------------------
@@ -67,7 +68,11 @@ void tableCommand(TTopicTextEdit* editor, const QString& command);
 void cellBorder(TTopicTextEdit* editor, const QString& which);
 
 // --- output ----------------------------------------------------------------------------------
+/// Print (with the print dialog) or Print Preview of the editor's document.
 void printDocument(TTopicTextEdit* editor, bool preview);
+/// Prints the editor's document on `printer` through the program's own pagination (the one
+/// the PDF output uses), within the printer's page range; returns the pages printed.
+int printPages(TTopicTextEdit* editor, QPrinter* printer);
 /// Export as HTML, RTF or text, by the extension of `path`; false with `error` on failure.
 bool exportDocument(TTopicTextEdit* editor, const QString& path, QString* error = nullptr);
 void exportDialog(TTopicTextEdit* editor);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextTable>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
@@ -619,8 +620,25 @@ void TTopicTextEdit::drawLinkUnderlines(QPainter& painter)
     const QRectF visible = QRectF(viewport()->rect()).translated(-offset);
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     const QTextCursor sel = textCursor();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    // Only the blocks on screen: asking for the place of every block would lay the whole
+    // document out on the first paint. Start before the outermost table at the top edge.
+    QTextBlock block = document()->begin();
+    const int top = layout->hitTest(visible.topLeft(), Qt::FuzzyHit);
+    if (top > 0) {
+        QTextCursor at(document());
+        at.setPosition(top);
+        QTextTable* outer = nullptr;
+        for (QTextFrame* f = at.currentFrame(); f && f != document()->rootFrame(); f = f->parentFrame())
+            if (auto* table = qobject_cast<QTextTable*>(f))
+                outer = table;
+        block = document()->findBlock(outer ? outer->firstPosition() : top);
+        if (block.previous().isValid())
+            block = block.previous();
+    }
+    for (; block.isValid(); block = block.next()) {
         const QRectF blockRect = layout->blockBoundingRect(block);
+        if (blockRect.top() > visible.bottom() && !QTextCursor(block).currentTable())
+            break;
         if (!blockRect.intersects(visible) || !block.layout())
             continue;
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {

@@ -1,6 +1,7 @@
 // Building a document: the builder that appends items at a cursor, the scope that spares Qt
 // the layout while a document is built, the sink that feeds the builder (buildsink.h), and the
 // document's own building functions.
+#include "cellborders.h"
 #include "buildsink.h"
 #include "richdocument_p.h"
 
@@ -294,6 +295,7 @@ void TDocumentBuilder::afterTable(QTextTable* table)
         tf.setColumnWidthConstraints(widths);
         table->setFormat(tf);
     }
+    applyCellBorders(table);
     m_cursor = QTextCursor(table->document());
     m_cursor.setPosition(table->lastPosition() + 1);
 }

@@ -360,6 +360,8 @@ private:
             declare(css, "margin-bottom", px(ps.SpaceAfter));
         if (ps.Background.isValid())
             declare(css, "background-color", cssColor(ps.Background));
+        if (ps.LineSpacing != kSingleLineSpacing)
+            declare(css, "line-height", std::to_string(ps.LineSpacing) + "%");
         return css;
     }
 

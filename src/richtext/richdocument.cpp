@@ -214,6 +214,8 @@ QTextBlockFormat TRichDocument::paraFormat(int paraStyle) const
     f.setBottomMargin(s.SpaceAfter);
     if (s.Background.isValid())
         f.setBackground(s.Background);
+    if (s.LineSpacing != kSingleLineSpacing)
+        f.setLineHeight(std::clamp(s.LineSpacing, kMinLineSpacing, kMaxLineSpacing), QTextBlockFormat::ProportionalHeight);
     f.setLayoutDirection(m_rightToLeft ? Qt::RightToLeft : Qt::LayoutDirectionAuto);
     f.setProperty(rpParaStyle, paraStyle);
     return f;

@@ -95,6 +95,12 @@ void TRichDocument::applyParaStyle(QTextCursor& cursor, int paraStyle) const
                       int(QTextFormat::PageBreakPolicy)})
             if (old.hasProperty(p))
                 bf.setProperty(p, old.property(p));
+        // A list item keeps the indents its marker gave it.
+        QTextBlock::iterator first = block.begin();
+        if (!first.atEnd() && first.fragment().charFormat().objectType() == kMarkerObject) {
+            bf.setLeftMargin(old.leftMargin());
+            bf.setTextIndent(old.textIndent());
+        }
         c.setPosition(block.position());
         c.setBlockFormat(bf);
     }

@@ -28,6 +28,16 @@ struct TLength {
 enum class TVAlign : std::uint8_t { Top, Middle, Bottom };
 enum class TBorderStyle : std::uint8_t { Flat, Raised, Lowered };
 
+/// The sides of a cell whose border is drawn (bits).
+enum TCellSide : std::uint8_t {
+    csNone = 0,
+    csLeft = 1,
+    csTop = 2,
+    csRight = 4,
+    csBottom = 8,
+    csAll = csLeft | csTop | csRight | csBottom,
+};
+
 struct TTableProps {
     int BorderWidth = 0;               ///< outer border, pixels
     QColor BorderColor;                ///< invalid = default grey
@@ -55,6 +65,7 @@ struct TCellProps {
     TVAlign VAlign = TVAlign::Middle;
     TLength Width;
     int Height = 0;                    ///< minimal height, pixels; 0 = automatic
+    std::uint8_t Sides = csAll;        ///< TCellSide bits: the sides whose border is drawn
     friend bool operator==(const TCellProps&, const TCellProps&) = default;
 };
 

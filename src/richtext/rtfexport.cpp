@@ -268,6 +268,9 @@ private:
         if (first) codes += "\\fi" + std::to_string(first * kTwipsPerPixel);
         if (p.SpaceBefore) codes += "\\sb" + std::to_string(p.SpaceBefore * kTwipsPerPixel);
         if (p.SpaceAfter) codes += "\\sa" + std::to_string(p.SpaceAfter * kTwipsPerPixel);
+        // Proportional spacing: \sl in twentieths of a point of single spacing (240), \slmult1.
+        if (p.LineSpacing != kSingleLineSpacing)
+            codes += "\\sl" + std::to_string(p.LineSpacing * 240 / 100) + "\\slmult1";
         if (const int background = color(p.Background))
             codes += "\\cbpat" + std::to_string(background);
         if (m_doc.rightToLeft())

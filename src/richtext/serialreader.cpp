@@ -240,6 +240,7 @@ private:
         s.SpaceBefore = f.integer("before", 0, 0, 10000);
         s.SpaceAfter = f.integer("after", 0, 0, 10000);
         s.Background = f.color("back");
+        s.LineSpacing = f.integer("linespacing", kSingleLineSpacing, kMinLineSpacing, kMaxLineSpacing);
         f.done();
         m_header.styles.ParaStyles.push_back(std::move(s));
     }

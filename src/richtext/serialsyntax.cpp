@@ -76,16 +76,50 @@ std::string lengthText(const TLength& l)
     return l.kind == TLength::Percent ? std::to_string(l.value) + "%" : std::to_string(l.value);
 }
 
-std::string protectionText(std::uint32_t p)
+namespace {
+
+/// The words of the bits set in `bits`, comma-separated in the table's order.
+template <typename E, std::size_t N>
+std::string bitWords(const TWord<E> (&table)[N], std::uint32_t bits)
 {
     std::string out;
-    for (const auto& [bit, word] : kProtectionWords)
-        if (p & bit) {
+    for (const auto& [bit, word] : table)
+        if (bits & bit) {
             if (!out.empty())
                 out += ',';
             out += word;
         }
     return out;
+}
+
+/// Reads comma-separated words of `table` into bits; `what` names an unknown word.
+template <typename E, std::size_t N>
+std::uint32_t readBitWords(const TWord<E> (&table)[N], std::string_view rest, const char* what, int lineNo)
+{
+    std::uint32_t bits = 0;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view word = rest.substr(0, comma);
+        const std::optional<E> bit = valueOf(table, word);
+        if (!bit)
+            throw TRichTextError(std::string("unknown ") + what + " \"" + std::string(word) + "\"", lineNo);
+        bits |= *bit;
+        if (comma == std::string_view::npos)
+            return bits;
+        rest.remove_prefix(comma + 1);
+    }
+}
+
+} // namespace
+
+std::string protectionText(std::uint32_t p)
+{
+    return bitWords(kProtectionWords, p);
+}
+
+std::string cellSidesText(std::uint8_t sides)
+{
+    return sides == csNone ? std::string("none") : bitWords(kCellSideWords, sides);
 }
 
 TLineWriter& TLineWriter::raw(std::string_view token)
@@ -156,6 +190,10 @@ void writeCellProps(TLineWriter& w, const TCellProps& p)
     if (p.Width.kind != TLength::Auto)
         w.field("width", lengthText(p.Width));
     w.nonZero("height", p.Height);
+    if (p.Sides != def.Sides) {
+        w.field("sides", cellSidesText(p.Sides));
+        w.needs(kVersion3);
+    }
 }
 
 // ---- Reading ----------------------------------------------------------------------------------
@@ -344,22 +382,19 @@ std::uint32_t TFields::protection(const char* key)
     const auto t = take(key);
     if (!t)
         return rvpNone;
-    std::uint32_t p = 0;
-    std::string_view rest = t->value;
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view word = rest.substr(0, comma);
-        const std::optional<std::uint32_t> bit = valueOf(kProtectionWords, word);
-        if (!bit)
-            throw TRichTextError("unknown protection \"" + std::string(word) + "\"", m_lineNo);
-        p |= *bit;
-        if (comma == std::string_view::npos)
-            break;
-        rest.remove_prefix(comma + 1);
-        if (rest.empty())
-            throw TRichTextError("unknown protection \"\"", m_lineNo);
-    }
-    return p;
+    if (t->value.empty())
+        return rvpNone;
+    return readBitWords(kProtectionWords, t->value, "protection", m_lineNo);
+}
+
+std::uint8_t TFields::cellSides(const char* key, std::uint8_t def)
+{
+    const auto t = take(key);
+    if (!t)
+        return def;
+    if (t->value == "none")
+        return csNone;
+    return static_cast<std::uint8_t>(readBitWords(kCellSideWords, t->value, "cell side", m_lineNo));
 }
 
 void TFields::done() const
@@ -424,6 +459,7 @@ TCellProps readCellProps(TFields& f)
     p.VAlign = f.word("valign", kVAlignWords, def.VAlign, "vertical alignment");
     p.Width = f.length("width");
     p.Height = f.integer("height", 0, 0, 100000);
+    p.Sides = f.cellSides("sides", def.Sides);
     return p;
 }
 

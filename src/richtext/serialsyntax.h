@@ -19,10 +19,13 @@ namespace tess::serial {
 
 inline constexpr const char* kMagic = "TessRichText";
 /// The highest version this program reads; the writer writes the lowest a document needs.
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
 /// Version 2 added colours with an alpha channel (#RRGGBBAA) and the picture table (`image`
 /// lines, `picture image=N`).
 inline constexpr int kVersion2 = 2;
+/// Version 3 added the line spacing of paragraph styles (`linespacing=`) and the drawn sides
+/// of table cells (`sides=`).
+inline constexpr int kVersion3 = 3;
 inline constexpr int kMaxTableCells = 100000;
 inline constexpr int kMaxTableNesting = 20;
 
@@ -50,6 +53,9 @@ inline constexpr TWord<TMarkerKind> kMarkerWords[] = {
 inline constexpr TWord<std::uint32_t> kProtectionWords[] = {
     {rvpStyle, "style"}, {rvpModify, "modify"}, {rvpDelete, "delete"}, {rvpConcatenate, "concat"},
     {rvpInsertSerialised, "insert"}};
+/// Sides of a cell, written comma-separated in this order.
+inline constexpr TWord<std::uint8_t> kCellSideWords[] = {
+    {csLeft, "left"}, {csTop, "top"}, {csRight, "right"}, {csBottom, "bottom"}};
 
 /// The word of `value`; the table's first word for a value it does not list.
 template <typename E, std::size_t N>
@@ -78,6 +84,8 @@ std::string quoted(std::string_view text);
 std::string colorText(const QColor& color);
 std::string lengthText(const TLength& length);
 std::string protectionText(std::uint32_t protection);
+/// The drawn sides of a cell: their words comma-separated, or "none".
+std::string cellSidesText(std::uint8_t sides);
 
 /// One line being written: a keyword, then values and fields separated by single blanks.
 class TLineWriter {
@@ -151,6 +159,8 @@ public:
         throw TRichTextError(std::string("unknown ") + what + " \"" + t->value + "\"", m_lineNo);
     }
     std::uint32_t protection(const char* key);
+    /// The drawn sides of a cell ("none" or words of kCellSideWords); `def` when left out.
+    std::uint8_t cellSides(const char* key, std::uint8_t def);
     /// Throws when a field or flag was not used by the reader of this line.
     void done() const;
 

@@ -42,6 +42,10 @@ public:
             w.num(static_cast<int>(i)).text(s.Name).word("align", kAlignmentWords, s.Alignment);
             w.nonZero("left", s.LeftIndent).nonZero("right", s.RightIndent).nonZero("first", s.FirstIndent);
             w.nonZero("before", s.SpaceBefore).nonZero("after", s.SpaceAfter).color("back", s.Background);
+            if (s.LineSpacing != kSingleLineSpacing) {
+                w.field("linespacing", s.LineSpacing);
+                w.needs(kVersion3);
+            }
             put(m_header, w);
         }
         for (std::size_t i = 0; i < sheet.ListStyles.size(); ++i) {

@@ -13,7 +13,7 @@ bool TParaStyle::sameLook(const TParaStyle& o) const
 {
     return Alignment == o.Alignment && LeftIndent == o.LeftIndent && RightIndent == o.RightIndent
         && FirstIndent == o.FirstIndent && SpaceBefore == o.SpaceBefore && SpaceAfter == o.SpaceAfter
-        && Background == o.Background;
+        && Background == o.Background && LineSpacing == o.LineSpacing;
 }
 
 int TStyleSheet::findTextStyle(const TTextStyle& look, bool matchName) const

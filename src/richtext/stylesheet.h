@@ -50,6 +50,11 @@ struct TTextStyle {
 
 enum class TAlignment : std::uint8_t { Left, Center, Right, Justify };
 
+/// Line spacing of a paragraph style, in percent of single spacing.
+inline constexpr int kSingleLineSpacing = 100;
+inline constexpr int kMinLineSpacing = 10;
+inline constexpr int kMaxLineSpacing = 1000;
+
 struct TParaStyle {
     std::string Name;
     TAlignment Alignment = TAlignment::Left;
@@ -59,6 +64,7 @@ struct TParaStyle {
     int SpaceBefore = 0;    ///< pixels
     int SpaceAfter = 0;     ///< pixels
     QColor Background;      ///< invalid = none
+    int LineSpacing = kSingleLineSpacing; ///< percent of single spacing (100 single, 150, 200 double)
 
     bool sameLook(const TParaStyle& other) const;
     friend bool operator==(const TParaStyle&, const TParaStyle&) = default;

@@ -1,5 +1,6 @@
 // The topic editor window driven as an author does: keywords, links, protection of link text,
-// the status bar, closing with and without saving, pasting from other programs.
+// the status bar, closing with and without saving, pasting from other programs, printing
+// through the program's own pagination.
 
 #include "editing/editcommands.h"
 #include "editing/frmlinks.h"
@@ -8,13 +9,21 @@
 #include "editing/topictextedit.h"
 #include "editingtesthelpers.h"
 #include "model/program.h"
+#include "richtext/cellborders.h"
 #include "richtext/richdocument.h"
+#include "richtext/richreport.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QLabel>
@@ -25,6 +34,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QTextBlock>
+#include <QTextTable>
 #include <QToolButton>
 
 using tess::program;
@@ -599,12 +609,14 @@ private Q_SLOTS:
         QTest::keyClicks(body, QStringLiteral("A1"));
         tableCommand(body, QStringLiteral("InsertRowBelow"));
         tableCommand(body, QStringLiteral("InsertColRight"));
+        // (the new column's cells were inserted at the caret, which moved on into the new cell)
+        const QTextTableCell caretCell = body->textCursor().currentTable()->cellAt(body->textCursor());
         cellBorder(body, QStringLiteral("None"));
 
         tess::TRichDocument reread;
         reread.load(body->richDocument().save());
         struct Table : tess::TRichSink {
-            int rows = 0, columns = 0, borders = -1, depth = 0;
+            int rows = 0, columns = 0, borders = -1, depth = 0, caretRow = 0, caretColumn = 0, caretSides = -1;
             QStringList cells;
             void beginTable(int r, int c, const tess::TTableProps& props) override
             {
@@ -612,7 +624,12 @@ private Q_SLOTS:
                 columns = c;
                 borders = props.CellBorderWidth;
             }
-            void beginCell(int, int, const tess::TCellProps&) override { ++depth; }
+            void beginCell(int r, int c, const tess::TCellProps& props) override
+            {
+                ++depth;
+                if (r == caretRow && c == caretColumn)
+                    caretSides = props.Sides;
+            }
             void endCell(int, int) override { --depth; }
             void text(int, std::string_view text, std::string_view) override
             {
@@ -620,13 +637,74 @@ private Q_SLOTS:
                     cells << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
             }
         } table;
+        table.caretRow = caretCell.row();
+        table.caretColumn = caretCell.column();
         reread.walk(table);
         const int rows = table.rows, columns = table.columns, borders = table.borders;
+        const int caretSides = table.caretSides;
         const QStringList cells = table.cells;
         QCOMPARE(rows, 3);
         QCOMPARE(columns, 3);
-        QCOMPARE(borders, 0);
+        QCOMPARE(borders, 1);                    // the other cells keep theirs
+        QCOMPARE(caretSides, int(tess::csNone)); // No Borders acts on the cell at the caret
         QCOMPARE(cells, QStringList({"A1"}));
+    }
+
+    void printPreviewPaginatesAsThePdfOutput()
+    {
+        tess::TRichDocument doc(tess::editorStyleSheet());
+        for (int i = 0; i < 500; ++i)
+            doc.addText("Paragraph " + std::to_string(i) + " of a long topic, with words enough to wrap onto a "
+                        "second line of the printed page and a third one as well, so that it fills pages.", 0, 0);
+        m_topic->BodyRvf = doc.save();
+        TfrmTopic* w = openTopic(*m_topic);
+        QVERIFY(w);
+        TTopicTextEdit* body = w->bodyEditor();
+
+        // Print Preview shows the pages the preview dialog's printer asked for.
+        int previewPages = -1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QPrintPreviewDialog*>(top);
+                auto* preview = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
+                if (preview && dialog->isVisible() && preview->pageCount() > 0) {
+                    previewPages = preview->pageCount();
+                    dialog->reject();
+                }
+            }
+        });
+        poll.start(50);
+        QTimer::singleShot(20000, [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(top))
+                    dialog->reject();
+        });
+        printDocument(body, true);
+        poll.stop();
+
+        // Printing to a PDF file on the same page gives the same pages.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        const int printed = printPages(body, &printer);
+
+        tess::TRichReport report(body->richDocument());
+        const QRect content = printer.pageLayout().paintRectPixels(96);
+        report.format(content.width(), content.height());
+        QVERIFY2(report.pageCount() > 3, qPrintable(QStringLiteral("%1 pages of %2 x %3, %4 characters").arg(report.pageCount()).arg(content.width()).arg(content.height()).arg(body->document()->characterCount())));
+        QCOMPARE(printed, report.pageCount());
+        QCOMPARE(previewPages, report.pageCount());
+        QProcess pdfinfo;
+        pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+        if (!pdfinfo.waitForFinished(30000))
+            QSKIP("pdfinfo is not installed");
+        const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        QVERIFY2(pages.hasMatch(), qPrintable(info));
+        QCOMPARE(pages.captured(1).toInt(), report.pageCount());
     }
 
     void copiedPictureIsPastedWhole()

@@ -246,5 +246,20 @@ TEST(GifWriter, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"1.gif"}); // no leftovers
 }
 
+// A paragraph style's line spacing reaches the page as line-height.
+TEST(HtmlExport, LineSpacingBecomesLineHeight)
+{
+    TStyleSheet styles = topicStyleSheet();
+    TParaStyle spaced = styles.paraStyle(0);
+    spaced.LineSpacing = 150;
+    styles.ParaStyles.push_back(spaced);
+    TRichDocument doc(styles);
+    doc.addText("spaced", 0, 2);
+    std::string all;
+    for (const std::string& line : exportHtml(doc, ""))
+        all += line + "\n";
+    EXPECT_NE(all.find("line-height: 150%"), std::string::npos) << all;
+}
+
 } // namespace
 } // namespace tess

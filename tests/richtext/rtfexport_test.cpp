@@ -533,5 +533,20 @@ TEST(RtfExport, LibreOfficeShowsNestedTablesBulletsBordersAndWidths)
         EXPECT_TRUE(textAt[0].contains(QString::fromUtf8(bullet))) << bullet;
 }
 
+// A paragraph style's line spacing is written as proportional spacing (\sl..\slmult1).
+TEST(RtfExport, LineSpacingIsProportional)
+{
+    TStyleSheet styles = topicStyleSheet();
+    TParaStyle spaced = styles.paraStyle(0);
+    spaced.LineSpacing = 150;
+    styles.ParaStyles.push_back(spaced);
+    TRichDocument doc(styles);
+    doc.addText("spaced", 0, 2);
+    doc.addText("single", 0, 0);
+    const std::string all = joined(exportRtf(doc));
+    EXPECT_NE(all.find("\\sl360\\slmult1"), std::string::npos) << all;
+    EXPECT_EQ(all.find("\\sl360\\slmult1"), all.rfind("\\sl360\\slmult1")); // only the spaced paragraph
+}
+
 } // namespace
 } // namespace tess

@@ -51,7 +51,7 @@ TEST(SampleDocuments, EveryFieldFixtureSetsEveryField)
     const std::pair<const char*, std::vector<const char*>> fields[] = {
         {"textstyle", {"font=", "size=", "color=", "back=", "bold", "italic", "underline", "strikeout", "overline", "jump",
                        "charset=", "protect=style,modify,delete,concat,insert"}},
-        {"parastyle", {"align=", "left=", "right=", "first=", "before=", "after=", "back="}},
+        {"parastyle", {"align=", "left=", "right=", "first=", "before=", "after=", "back=", "linespacing="}},
         {"liststyle", {}},
         {"listlevel", {"kind=", "font=", "size=", "charset=", "marker=", "left=", "first=", "bullet=", "format="}},
         {"background", {"color=", "format=", "data="}},
@@ -67,7 +67,7 @@ TEST(SampleDocuments, EveryFieldFixtureSetsEveryField)
         {"table", {"rows=", "cols=", "border=", "bordercolor=", "borderlight=", "borderstyle=", "cellborder=",
                    "cellbordercolor=", "cellborderlight=", "cellborderstyle=", "spacing=", "borderspacing=",
                    "padding=", "width=", "align=", "color=", "valign="}},
-        {"cell", {"rowspan=", "colspan=", "color=", "bordercolor=", "valign=", "width=", "height="}},
+        {"cell", {"rowspan=", "colspan=", "color=", "bordercolor=", "valign=", "width=", "height=", "sides="}},
         {"endtable", {}},
     };
     for (const auto& [keyword, names] : fields) {
@@ -83,7 +83,7 @@ TEST(SampleDocuments, EveryFieldFixtureSetsEveryField)
             EXPECT_TRUE(set) << keyword << " " << name;
         }
     }
-    EXPECT_EQ(lines.front(), "TessRichText 2");
+    EXPECT_EQ(lines.front(), "TessRichText 3");
     // Nested tables and a colour with alpha are there too.
     int tables = 0;
     for (const std::string& line : lines)

@@ -2,6 +2,7 @@
 
 #include "richtext/newtopic.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -178,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"merged", {"TessRichText 1", kStyle0, kPara0, "table rows=1 cols=2", "cell 0 0 colspan=2", "cell 0 1", "endtable", "end"}, "under a merged cell", 6},
         BadInput{"marker", {"TessRichText 1", kStyle0, kPara0, "para 0", "marker list=0", "end"}, "list style 0 does not exist", 5},
         BadInput{"after end", {"TessRichText 1", "end", "para 0"}, "after \"end\"", 3},
-        BadInput{"newer2", {"TessRichText 3", "end"}, "newer version of the program (format 3, this program reads up to 2)", 1},
+        BadInput{"newer3", {"TessRichText 4", "end"}, "newer version of the program (format 4, this program reads up to 3)", 1},
+        BadInput{"linespacing", {"TessRichText 3", kStyle0, "parastyle 0 \"x\" linespacing=5", "end"}, "out of range", 3},
+        BadInput{"side", {"TessRichText 3", kStyle0, kPara0, "table rows=1 cols=1", "cell 0 0 sides=top,middle", "endtable", "end"}, "unknown cell side \"middle\"", 5},
         BadInput{"cell twice", {"TessRichText 1", kStyle0, kPara0, "table rows=1 cols=2", "cell 0 0", "para 0", "text 0 \"first\"", "cell 0 0", "para 0", "text 0 \"second\"", "endtable", "end"}, "cell 0 0 is given twice", 8},
         BadInput{"cell order", {"TessRichText 1", kStyle0, kPara0, "table rows=2 cols=2", "cell 1 0", "cell 0 1", "endtable", "end"}, "cell 0 1 is out of order", 6},
         BadInput{"image missing", {"TessRichText 2", kStyle0, kPara0, "para 0", "picture image=0", "end"}, "picture 0 is not in the picture table", 5},
@@ -321,6 +324,51 @@ TEST(SerialForm, PictureUsedSeveralTimesIsStoredOnce)
     EXPECT_EQ(singleSaved.front(), "TessRichText 1");
     for (const std::string& line : singleSaved)
         EXPECT_NE(line.rfind("image ", 0), 0u) << line;
+}
+
+// Line spacing and the drawn sides of cells are saved (version 3), reach Qt's formats on
+// loading and come back byte for byte; a document at single spacing with every side drawn
+// stays at the version it needed before.
+TEST(SerialForm, LineSpacingAndCellSidesRoundTrip)
+{
+    TStyleSheet styles = topicStyleSheet();
+    TParaStyle spaced = styles.paraStyle(0);
+    spaced.Name = "Spaced";
+    spaced.LineSpacing = 150;
+    styles.ParaStyles.push_back(spaced);
+    TRichDocument doc(styles);
+    doc.addText("one and a half", 0, 2);
+    TRichTable table(doc, 1, 2);
+    table.Props.CellBorderWidth = 1;
+    table.props(0, 0).Sides = csTop | csBottom;
+    table.props(0, 1).Sides = csNone;
+    doc.addTable(table);
+
+    const TStringList saved = doc.save();
+    EXPECT_EQ(saved.front(), "TessRichText 3");
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "parastyle 2 \"Spaced\" align=left linespacing=150"), saved.end());
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "cell 0 0 sides=top,bottom"), saved.end());
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "cell 0 1 sides=none"), saved.end());
+
+    TRichDocument loaded;
+    loaded.load(saved);
+    EXPECT_EQ(loaded.styles().paraStyle(2).LineSpacing, 150);
+    const QTextBlockFormat bf = loaded.textDocument()->begin().blockFormat();
+    EXPECT_EQ(bf.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+    EXPECT_EQ(bf.lineHeight(), 150.0);
+    EXPECT_EQ(test::firstDifference(loaded.save(), saved), "");
+
+    TRichDocument plain(topicStyleSheet());
+    plain.addText("single", 0);
+    TRichTable all(plain, 1, 1);
+    all.Props.CellBorderWidth = 1;
+    plain.addTable(all);
+    const TStringList plainSaved = plain.save();
+    EXPECT_EQ(plainSaved.front(), "TessRichText 1");
+    for (const std::string& line : plainSaved) {
+        EXPECT_EQ(line.find("linespacing"), std::string::npos) << line;
+        EXPECT_EQ(line.find("sides="), std::string::npos) << line;
+    }
 }
 
 // A document of the first version that repeats a picture's data in every use still loads.

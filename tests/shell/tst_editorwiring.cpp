@@ -1,7 +1,9 @@
 // The topic editor inside the main window: opening from the command line and from the
-// contents tree by keyboard, the editing commands on the focused editor, the command states
-// after closing, and the recovery offer after a killed run.
+// contents tree by keyboard, the editing commands on the focused editor (line spacing, cell
+// borders, merged cells kept over a save and a reopen), the command states after closing, and
+// the recovery offer after a killed run.
 
+#include "editing/editcommands.h"
 #include "editing/frmcontents.h"
 #include "editing/frmtopic.h"
 #include "editing/topicrecovery.h"
@@ -9,17 +11,20 @@
 #include "model/program.h"
 #include "model/projectfile.h"
 #include "recordingprompt.h"
+#include "richtext/cellborders.h"
 #include "richtext/richdocument.h"
 #include "shell/frmmain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextTable>
 #include <QTreeView>
 
 using namespace tess;
@@ -195,6 +200,190 @@ private Q_SLOTS:
         stored.load(program().Tree.findTopic(2)->topic().BodyRvf);
         QCOMPARE(stored.textDocument()->toPlainText(), QStringLiteral("Body of the second topic."));
         QVERIFY(main.windowState().LastEditorBounds.Width > 0);
+    }
+
+    /// Closes topic 2's editor (auto-saving it into its topic), saves the project, closes the
+    /// program and starts it again on topic 2's body.
+    TTopicTextEdit* saveAndReopen()
+    {
+        m_main->action(QStringLiteral("AutoSave"))->setChecked(true);
+        if (TfrmTopic* topic = topicWindow(*m_main, 2))
+            topic->parentWidget()->close();
+        if (!QTest::qWaitFor([&] { return !topicWindow(*m_main, 2); })) {
+            qWarning("the topic editor did not close");
+            return nullptr;
+        }
+        // Save is there once no editor is open.
+        QAction* save = m_main->action(QStringLiteral("Save"));
+        if (!QTest::qWaitFor([save] { return save->isEnabled(); })) {
+            qWarning("Save did not become available");
+            return nullptr;
+        }
+        save->trigger();
+        if (program().ProjectModified) {
+            qWarning("the project was not saved: %s", qPrintable(m_prompt.Messages.join(u'|')));
+            return nullptr;
+        }
+        m_main->close();
+        m_main.reset();
+        TfrmTopic* topic = topicWindow(start({m_project, QStringLiteral("--topic"), QStringLiteral("2")}), 2);
+        if (!topic)
+            qWarning("topic 2 did not open again");
+        return topic ? topic->bodyEditor() : nullptr;
+    }
+
+    static QTextTable* firstTable(TTopicTextEdit* editor)
+    {
+        for (QTextFrame* frame : editor->document()->rootFrame()->childFrames())
+            if (auto* table = qobject_cast<QTextTable*>(frame))
+                return table;
+        return nullptr;
+    }
+
+    static void putCaret(TTopicTextEdit* editor, int from, int to)
+    {
+        QTextCursor c = editor->textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        editor->setTextCursor(c);
+    }
+
+    static bool projectFileHas(const QString& path, const char* text)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+    }
+
+    void lineSpacingIsKeptOverSaveAndReopen()
+    {
+        TfrmMain& main = start({m_project, QStringLiteral("--topic"), QStringLiteral("2")});
+        TTopicTextEdit* body = topicWindow(main, 2)->bodyEditor();
+        body->setFocus();
+        putCaret(body, 3, 3);
+        main.action(QStringLiteral("LineSpacing150"))->trigger();
+        QCOMPARE(body->textCursor().blockFormat().lineHeight(), 150.0);
+        QVERIFY(program().ProjectModified);
+
+        TTopicTextEdit* reopened = saveAndReopen();
+        QVERIFY(reopened);
+        QVERIFY(projectFileHas(m_project, "linespacing=150"));
+        const QTextBlockFormat bf = reopened->document()->begin().blockFormat();
+        QCOMPARE(bf.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+        QCOMPARE(bf.lineHeight(), 150.0);
+        QCOMPARE(reopened->toPlainText(), QStringLiteral("Body of the second topic."));
+
+        // Back to single spacing: the paragraph returns to the style it had.
+        reopened->setFocus();
+        m_main->action(QStringLiteral("LineSpacing100"))->trigger();
+        TTopicTextEdit* single = saveAndReopen();
+        QVERIFY(single);
+        const QTextBlockFormat back = single->document()->begin().blockFormat();
+        QCOMPARE(back.intProperty(rpParaStyle), 0);
+        QVERIFY(back.lineHeightType() != int(QTextBlockFormat::ProportionalHeight) || back.lineHeight() == 100.0);
+    }
+
+    void cellBordersActOnTheirOwnSide()
+    {
+        TfrmMain& main = start({m_project, QStringLiteral("--topic"), QStringLiteral("2")});
+        TTopicTextEdit* body = topicWindow(main, 2)->bodyEditor();
+        body->setFocus();
+        putCaret(body, body->document()->characterCount() - 1, body->document()->characterCount() - 1);
+        insertTable(body, 2, 2);
+        QTextTable* table = firstTable(body);
+        QVERIFY(table);
+        auto sides = [](QTextTable* t, int r, int c) { return int(cellSides(t->cellAt(r, c))); };
+        auto caretIn = [&](QTextTable* t, int r, int c) {
+            const int at = t->cellAt(r, c).firstPosition();
+            putCaret(body, at, at);
+        };
+        QCOMPARE(sides(table, 0, 0), int(csAll));
+        QVERIFY(!table->format().borderCollapse());
+
+        caretIn(table, 0, 0);
+        main.action(QStringLiteral("BorderTop"))->trigger();
+        QCOMPARE(sides(table, 0, 0), int(csLeft | csRight | csBottom));
+        QCOMPARE(sides(table, 0, 1), int(csAll));
+        main.action(QStringLiteral("BorderRight"))->trigger();
+        QCOMPARE(sides(table, 0, 0), int(csLeft | csBottom));
+        QCOMPARE(sides(table, 0, 1), int(csTop | csRight | csBottom)); // the shared side goes too
+        main.action(QStringLiteral("BorderTop"))->trigger();
+        QCOMPARE(sides(table, 0, 0), int(csLeft | csTop | csBottom));
+        QVERIFY(table->format().borderCollapse());
+        QTextTableCellFormat cf = table->cellAt(0, 0).format().toTableCellFormat();
+        QCOMPARE(cf.rightBorderStyle(), QTextFrameFormat::BorderStyle_None);
+        QCOMPARE(cf.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+        QCOMPARE(cf.topBorder(), 1.0);
+
+        caretIn(table, 1, 1);
+        main.action(QStringLiteral("BorderNone"))->trigger();
+        QCOMPARE(sides(table, 1, 1), int(csNone));
+        QCOMPARE(sides(table, 1, 0), int(csLeft | csTop | csBottom));
+
+        TTopicTextEdit* reopened = saveAndReopen();
+        QVERIFY(reopened);
+        QVERIFY(projectFileHas(m_project, "sides=left,top,bottom"));
+        table = firstTable(reopened);
+        QVERIFY(table);
+        QCOMPARE(sides(table, 0, 0), int(csLeft | csTop | csBottom));
+        QCOMPARE(sides(table, 0, 1), int(csTop | csRight));
+        QCOMPARE(sides(table, 1, 0), int(csLeft | csTop | csBottom));
+        QCOMPARE(sides(table, 1, 1), int(csNone));
+        QVERIFY(table->format().borderCollapse());
+        QCOMPARE(table->cellAt(1, 1).format().toTableCellFormat().leftBorderStyle(), QTextFrameFormat::BorderStyle_None);
+
+        // All Borders on every cell gives the separate cell boxes back.
+        body = reopened;
+        putCaret(body, table->cellAt(0, 0).firstPosition(), table->cellAt(1, 1).firstPosition());
+        m_main->action(QStringLiteral("BorderAll"))->trigger();
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                QCOMPARE(sides(table, r, c), int(csAll));
+        QVERIFY(!table->format().borderCollapse());
+        QVERIFY(!table->cellAt(0, 0).format().hasProperty(QTextFormat::TableCellTopBorderStyle));
+    }
+
+    void mergeAndSplitCellsAreKeptOverSaveAndReopen()
+    {
+        TfrmMain& main = start({m_project, QStringLiteral("--topic"), QStringLiteral("2")});
+        TTopicTextEdit* body = topicWindow(main, 2)->bodyEditor();
+        body->setFocus();
+        putCaret(body, body->document()->characterCount() - 1, body->document()->characterCount() - 1);
+        insertTable(body, 2, 3);
+        QTextTable* table = firstTable(body);
+        QVERIFY(table);
+        for (int c = 0; c < 3; ++c) {
+            QTextCursor at = table->cellAt(0, c).firstCursorPosition();
+            at.insertText(QStringLiteral("cell%1").arg(c));
+        }
+        putCaret(body, table->cellAt(0, 0).firstPosition(), table->cellAt(0, 1).firstPosition());
+        main.action(QStringLiteral("TableMergeCells"))->trigger();
+        QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+
+        TTopicTextEdit* reopened = saveAndReopen();
+        QVERIFY(reopened);
+        table = firstTable(reopened);
+        QVERIFY(table);
+        QCOMPARE(table->rows(), 2);
+        QCOMPARE(table->columns(), 3);
+        QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+        QCOMPARE(table->cellAt(0, 1).column(), 0); // covered by the merged cell
+        QTextCursor merged = table->cellAt(0, 0).firstCursorPosition();
+        merged.setPosition(table->cellAt(0, 0).lastPosition(), QTextCursor::KeepAnchor);
+        QVERIFY(merged.selectedText().contains(QStringLiteral("cell0")));
+        QVERIFY(merged.selectedText().contains(QStringLiteral("cell1")));
+
+        reopened->setFocus();
+        putCaret(reopened, table->cellAt(0, 0).firstPosition(), table->cellAt(0, 0).firstPosition());
+        m_main->action(QStringLiteral("TableSplitCells"))->trigger();
+        QCOMPARE(table->cellAt(0, 0).columnSpan(), 1);
+
+        TTopicTextEdit* again = saveAndReopen();
+        QVERIFY(again);
+        table = firstTable(again);
+        QVERIFY(table);
+        QCOMPARE(table->cellAt(0, 0).columnSpan(), 1);
+        QCOMPARE(table->cellAt(0, 1).column(), 1);
+        QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("cell2"));
     }
 
     void recoveryIsOfferedWhenTheProjectOpens()
