@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextTable>
@@ -700,6 +701,8 @@ private Q_SLOTS:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         const int printed = printPages(body, &printer);
+        if (qEnvironmentVariableIsSet("TESS_TEST_SCREENSHOTS"))
+            QFile::copy(path, qEnvironmentVariable("TESS_TEST_SCREENSHOTS") + QStringLiteral("/topic-printed.pdf"));
 
         tess::TRichReport report(body->richDocument());
         const QRect content = printer.pageLayout().paintRectPixels(96);
