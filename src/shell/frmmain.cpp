@@ -1200,18 +1200,34 @@ void TfrmMain::spellCheck()
         editor = activeTopicWindow()->activeEditor();
     if (!editor)
         return;
+    if (m_spellDialog)
+        m_spellDialog->close();
+    // The caret goes back to where it was when the check ends; a cursor follows the edits.
     const QTextCursor start = editor->textCursor();
-    TfrmSpell dialog(*engine, editor, this);
-    const bool found = dialog.findNext();
-    const bool completed = !found || dialog.exec() == QDialog::Accepted;
-    // The caret goes back to where it was.
-    QTextCursor back(editor->document());
-    back.setPosition(std::min(start.position(), editor->document()->characterCount() - 1));
-    editor->setTextCursor(back);
-    for (QSyntaxHighlighter* h : editor->document()->findChildren<QSyntaxHighlighter*>())
-        h->rehighlight();
-    if (completed)
-        m_prompt->inform(this, QStringLiteral("The spelling check is complete."));
+    QPointer<TTopicTextEdit> target(editor);
+    auto finish = [this, target, start](bool completed) {
+        if (target) {
+            QTextCursor back(start);
+            back.clearSelection();
+            target->setTextCursor(back);
+            for (QSyntaxHighlighter* h : target->document()->findChildren<QSyntaxHighlighter*>())
+                h->rehighlight();
+        }
+        if (completed)
+            m_prompt->inform(this, QStringLiteral("The spelling check is complete."));
+    };
+    auto* dialog = new TfrmSpell(*engine, editor, this);
+    if (!dialog->findNext()) {
+        delete dialog;
+        finish(true);
+        return;
+    }
+    // Modeless: the author can click into the text while the dialog is open.
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(false);
+    connect(dialog, &QDialog::finished, this, [finish](int result) { finish(result == QDialog::Accepted); });
+    m_spellDialog = dialog;
+    dialog->show();
 }
 
 void TfrmMain::openStartTopic(int topicId)

@@ -14,11 +14,13 @@
 #include <QHash>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
 
 class QComboBox;
+class QDialog;
 class QDockWidget;
 class QLabel;
 class QMdiSubWindow;
@@ -250,6 +252,7 @@ private:
     std::unique_ptr<TfrmProperties> m_properties;
     std::unique_ptr<TfrmLinks> m_links;
     std::unique_ptr<TSpellEngine> m_spell;
+    QPointer<QDialog> m_spellDialog; ///< the open spelling check, modeless
     TLanguageRegistry m_languages;
 
     QMdiArea* m_mdi = nullptr;

@@ -116,6 +116,7 @@ bool TfrmSpell::findNext()
         QTextCursor select = found;
         select.setPosition(m_from);
         select.setPosition(m_to, QTextCursor::KeepAnchor);
+        m_found = select;
         m_editor->setTextCursor(select);
         m_current = word;
         m_word->setText(word);
@@ -135,14 +136,25 @@ void TfrmSpell::advance()
         accept();
 }
 
+void TfrmSpell::followEdits()
+{
+    // The author may edit the text while the dialog is open: the word's cursor moved with it.
+    if (m_found.isNull())
+        return;
+    m_from = m_found.selectionStart();
+    m_to = m_found.selectionEnd();
+}
+
 void TfrmSpell::ignoreOnce()
 {
+    followEdits();
     m_from = m_to;
     advance();
 }
 
 void TfrmSpell::ignoreAll()
 {
+    followEdits();
     m_engine.ignore(m_current);
     m_from = m_to;
     advance();
@@ -152,9 +164,15 @@ void TfrmSpell::change()
 {
     if (!m_editor || m_current.isEmpty())
         return;
+    followEdits();
     QTextCursor c(m_editor->document());
     c.setPosition(m_from);
     c.setPosition(m_to, QTextCursor::KeepAnchor);
+    if (c.selectedText() != m_current) {
+        // The word itself was edited meanwhile: look again from there.
+        advance();
+        return;
+    }
     c.insertText(m_replacement->text());
     m_from = c.position();
     advance();
@@ -187,6 +205,7 @@ void TfrmSpell::changeAll()
 
 void TfrmSpell::addWord()
 {
+    followEdits();
     m_engine.add(m_current);
     m_from = m_to;
     advance();

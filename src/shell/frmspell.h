@@ -4,6 +4,7 @@
 // dictionary is installed.
 
 #include <QDialog>
+#include <QTextCursor>
 #include <QPointer>
 #include <QSyntaxHighlighter>
 
@@ -51,6 +52,8 @@ public:
 
 private:
     void advance();
+    /// Takes the word's place from its cursor, which follows the author's edits.
+    void followEdits();
 
     TSpellEngine& m_engine;
     QPointer<TTopicTextEdit> m_editor;
@@ -58,6 +61,7 @@ private:
     QLineEdit* m_replacement = nullptr;
     QListWidget* m_suggestions = nullptr;
     QString m_current;
+    QTextCursor m_found; ///< the word shown, as a selection that follows edits
     int m_from = 0;
     int m_to = 0;
 };

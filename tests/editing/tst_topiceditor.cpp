@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QLabel>
 #include <QComboBox>
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextTable>
@@ -406,9 +408,17 @@ private Q_SLOTS:
         QCOMPARE(m_hooks->Status[4], QString());
     }
 
+    void popupLinksAreDrawnDotted_data()
+    {
+        QTest::addColumn<int>("linesBefore");
+        QTest::newRow("top of the topic") << 0;
+        QTest::newRow("scrolled to the end of a long topic") << 400;
+    }
+
     void popupLinksAreDrawnDotted()
     {
-        m_topic->BodyRvf = documentOf(QStringLiteral("Target and Plain"));
+        QFETCH(int, linesBefore);
+        m_topic->BodyRvf = documentOf(QStringLiteral("Line\n").repeated(linesBefore) + QStringLiteral("Target and Plain"));
         TfrmTopic* w = openTopic(*m_topic);
         w->resize(500, 300);
         TTopicTextEdit* body = w->bodyEditor();
@@ -422,6 +432,7 @@ private Q_SLOTS:
         c.clearSelection();
         c.movePosition(QTextCursor::End);
         body->setTextCursor(c);
+        QVERIFY(linesBefore == 0 || body->verticalScrollBar()->value() > 0);
         const QImage shot = body->viewport()->grab().toImage();
         if (qEnvironmentVariableIsSet("TESS_TEST_SCREENSHOTS"))
             shot.save(qEnvironmentVariable("TESS_TEST_SCREENSHOTS") + QStringLiteral("/topic-links.png"));
@@ -690,6 +701,8 @@ private Q_SLOTS:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         const int printed = printPages(body, &printer);
+        if (qEnvironmentVariableIsSet("TESS_TEST_SCREENSHOTS"))
+            QFile::copy(path, qEnvironmentVariable("TESS_TEST_SCREENSHOTS") + QStringLiteral("/topic-printed.pdf"));
 
         tess::TRichReport report(body->richDocument());
         const QRect content = printer.pageLayout().paintRectPixels(96);

@@ -14,12 +14,15 @@
 #include "richtext/cellborders.h"
 #include "richtext/richdocument.h"
 #include "shell/frmmain.h"
+#include "shell/frmspell.h"
+#include "shell/spellengine.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -384,6 +387,36 @@ private Q_SLOTS:
         QCOMPARE(table->cellAt(0, 0).columnSpan(), 1);
         QCOMPARE(table->cellAt(0, 1).column(), 1);
         QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("cell2"));
+    }
+
+    void spellCheckDialogLeavesTheTextEditable()
+    {
+        if (!findDictionary({QStringLiteral("/usr/share/hunspell")}).isValid())
+            QSKIP("no hunspell dictionary installed");
+        TfrmMain& main = start({m_project, QStringLiteral("--topic"), QStringLiteral("2")});
+        TTopicTextEdit* body = topicWindow(main, 2)->bodyEditor();
+        body->setFocus();
+        putCaret(body, 0, 0);
+        QTest::keyClicks(body, QStringLiteral("Sentense "));
+        putCaret(body, 0, 0); // the check starts at the caret
+        main.action(QStringLiteral("SpellCheck"))->trigger();
+        TfrmSpell* dialog = main.findChild<TfrmSpell*>();
+        QVERIFY2(dialog, qPrintable(m_prompt.Messages.join(u'|') + QStringLiteral(" / ") + body->toPlainText()));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(dialog->currentWord(), QStringLiteral("Sentense"));
+
+        // The author types on at the end while the dialog is open; Change still changes the word.
+        const int end = body->document()->characterCount() - 1;
+        putCaret(body, end, end);
+        QTest::keyClicks(body, QStringLiteral(" More"));
+        dialog->replacement()->setText(QStringLiteral("Sentence"));
+        dialog->change();
+        QTRY_VERIFY(!main.findChild<TfrmSpell*>());
+        QCOMPARE(body->toPlainText(), QStringLiteral("Sentence Body of the second topic. More"));
+        QVERIFY(!m_prompt.Messages.isEmpty());
+        QCOMPARE(m_prompt.Messages.last(), QStringLiteral("The spelling check is complete."));
     }
 
     void recoveryIsOfferedWhenTheProjectOpens()

@@ -1,5 +1,6 @@
 // Spell checking: the dictionary search, the check dialog on a real topic editor (a misspelt
-// word with a suggestion, change, ignore all, add to the personal list) and the error dialog.
+// word with a suggestion, change, ignore all, add to the personal list, edits made while it is
+// open) and the error dialog.
 
 #include "editing/topictextedit.h"
 #include "shell/frmspell.h"
@@ -63,6 +64,30 @@ private Q_SLOTS:
         dialog.change();
         QCOMPARE(editor.toPlainText(), QStringLiteral("This sentence is wrong."));
         QVERIFY(!dialog.findNext());
+    }
+
+    void changeFollowsEditsMadeWhileTheDialogIsOpen()
+    {
+        TTopicTextEdit editor(tess::editorStyleSheet());
+        setText(editor, "This sentense is wrong.");
+        TfrmSpell dialog(*m_engine, &editor);
+        QVERIFY(dialog.findNext());
+        QTextCursor typing(editor.document());
+        typing.insertText(QStringLiteral("Oh, "));
+        dialog.replacement()->setText(QStringLiteral("sentence"));
+        dialog.change();
+        QCOMPARE(editor.toPlainText(), QStringLiteral("Oh, This sentence is wrong."));
+
+        // A word edited meanwhile is not overwritten: the check looks again from there.
+        setText(editor, "One mispelt word.");
+        TfrmSpell again(*m_engine, &editor);
+        QVERIFY(again.findNext());
+        QTextCursor fix(editor.document());
+        fix.setPosition(6);
+        fix.insertText(QStringLiteral("s"));
+        again.replacement()->setText(QStringLiteral("wrong"));
+        again.change();
+        QCOMPARE(editor.toPlainText(), QStringLiteral("One misspelt word."));
     }
 
     void ignoreAllAndAddRememberTheWord()
