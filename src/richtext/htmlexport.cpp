@@ -245,8 +245,8 @@ public:
     {
         endParagraph();
         closeLists();
-        m_out.push_back(tableTag(props));
-        m_tables.push_back({props, -1});
+        m_out.push_back(tableTag(props, false));
+        m_tables.push_back({props, -1, m_out.size() - 1, false});
     }
     void beginCell(int row, int, const TCellProps& props) override
     {
@@ -259,7 +259,13 @@ public:
             m_out.push_back("<TR>");
             ++current;
         }
-        m_out.push_back(cellTag(props, m_tables.back().props));
+        OpenTable& table = m_tables.back();
+        if (props.Sides != csAll && !table.collapsed) {
+            // A cell hiding a side: neighbouring cells share one border, as in the editor.
+            table.collapsed = true;
+            m_out[table.tagLine] = tableTag(table.props, true);
+        }
+        m_out.push_back(cellTag(props, table.props));
     }
     void endCell(int, int) override
     {
@@ -578,15 +584,20 @@ private:
         return img;
     }
 
-    static std::string tableTag(const TTableProps& p)
+    /// A table; `collapsed` when its cells share their borders (some cell hides a side).
+    static std::string tableTag(const TTableProps& p, bool collapsed)
     {
         std::string css;
         if (p.BorderWidth > 0)
             declare(css, "border", px(p.BorderWidth) + " " + cssBorderStyle(p.BorderStyle) + " "
                         + cssColor(p.BorderColor.isValid() ? p.BorderColor : kDefaultBorderColor));
-        declare(css, "border-spacing", px(std::max(0, p.CellSpacing)));
-        if (p.BorderSpacing > p.CellSpacing)
-            declare(css, "padding", px(p.BorderSpacing - p.CellSpacing));
+        if (collapsed) {
+            declare(css, "border-collapse", "collapse");
+        } else {
+            declare(css, "border-spacing", px(std::max(0, p.CellSpacing)));
+            if (p.BorderSpacing > p.CellSpacing)
+                declare(css, "padding", px(p.BorderSpacing - p.CellSpacing));
+        }
         if (p.Width.kind != TLength::Auto)
             declare(css, "width", cssLength(p.Width));
         if (p.Alignment == TAlignment::Center) {
@@ -602,6 +613,7 @@ private:
 
     /// A cell: its own border colour, else the table's cell border colour, else the table's.
     /// Cells of a table with an outer border and no cell border of its own get 1 pixel.
+    /// A hidden side has no border.
     static std::string cellTag(const TCellProps& p, const TTableProps& table)
     {
         std::string t = "<TD";
@@ -616,6 +628,11 @@ private:
                 : table.CellBorderColor.isValid() ? table.CellBorderColor
                 : table.BorderColor.isValid() ? table.BorderColor : kDefaultBorderColor;
             declare(css, "border", px(border) + " " + cssBorderStyle(table.CellBorderStyle) + " " + cssColor(color));
+            static const std::pair<std::uint8_t, const char*> sides[] = {
+                {csTop, "border-top"}, {csRight, "border-right"}, {csBottom, "border-bottom"}, {csLeft, "border-left"}};
+            for (const auto& [side, property] : sides)
+                if ((p.Sides & side) == 0)
+                    declare(css, property, "none");
         }
         declare(css, "padding", px(std::max(0, table.CellPadding)));
         declare(css, "vertical-align", cssVAlign(p.VAlign));
@@ -631,6 +648,8 @@ private:
     struct OpenTable {
         TTableProps props;
         int row = -1;   ///< current row
+        std::size_t tagLine = 0; ///< the line of its TABLE tag
+        bool collapsed = false;  ///< some cell hides a side
     };
 
     const TRichDocument& m_doc;

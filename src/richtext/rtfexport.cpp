@@ -531,17 +531,20 @@ private:
         }
     }
 
-    /// A border on the four sides, each side's control word made by `side` from "t", "l",
-    /// "b", "r"; nothing when the colour does not show.
-    std::string border(const char* prefix, int width, const QColor& color, TBorderStyle style)
+    /// A border on the `sides` (TCellSide bits), each side's control word made by `side` from
+    /// "t", "l", "b", "r"; nothing when the colour does not show.
+    std::string border(const char* prefix, int width, const QColor& color, TBorderStyle style,
+                       std::uint8_t sides = csAll)
     {
         const int c = this->color(color);
         if (width <= 0 || c == 0)
             return {};
         std::string codes;
-        for (const char* side : {"t", "l", "b", "r"})
-            codes += std::string(prefix) + side + borderStyle(style) + "\\brdrw" + std::to_string(borderTwips(width))
-                + "\\brdrcf" + std::to_string(c);
+        for (const auto& [bit, side] : {std::pair{csTop, "t"}, std::pair{csLeft, "l"}, std::pair{csBottom, "b"},
+                                        std::pair{csRight, "r"}})
+            if (sides & bit)
+                codes += std::string(prefix) + side + borderStyle(style) + "\\brdrw" + std::to_string(borderTwips(width))
+                    + "\\brdrcf" + std::to_string(c);
         return codes;
     }
 
@@ -609,7 +612,7 @@ private:
                     if (const int background = color(p.Color.isValid() ? p.Color : t.props.Color))
                         cellDef += "\\clcbpat" + std::to_string(background);
                     cellDef += border("\\clbrdr", cellBorderWidth, p.BorderColor.isValid() ? p.BorderColor : cellBorder,
-                                      t.props.CellBorderStyle);
+                                      t.props.CellBorderStyle, p.Sides);
                 } else {
                     if (const int background = color(t.props.Color))
                         cellDef += "\\clcbpat" + std::to_string(background);

@@ -93,6 +93,42 @@ TEST(HtmlExport, PageShapeAndLinkItems)
     EXPECT_TRUE(has("</TABLE>"));
 }
 
+TEST(HtmlExport, HiddenCellSidesCollapseTheTable)
+{
+    TRichDocument doc(topicStyleSheet());
+    TRichTable hidden(doc, 2, 2);
+    hidden.Props.CellBorderWidth = 1;
+    hidden.Props.CellBorderColor = QColor(0, 0, 0);
+    // The line between the two top cells and the one below the top left cell are hidden,
+    // seen from both cells that share them.
+    hidden.props(0, 0).Sides = csLeft | csTop;
+    hidden.props(0, 1).Sides = csTop | csRight | csBottom;
+    hidden.props(1, 0).Sides = csLeft | csRight | csBottom;
+    TRichTable drawn(doc, 1, 1);
+    drawn.Props.CellBorderWidth = 1;
+    drawn.Props.CellBorderColor = QColor(0, 0, 0);
+    drawn.content(0, 0).addTable(hidden);
+    doc.addTable(drawn);
+    const TStringList html = exportHtml(doc);
+    std::vector<std::string> tags;
+    for (const std::string& line : html)
+        if (line.rfind("<TABLE", 0) == 0 || line.rfind("<TD", 0) == 0)
+            tags.push_back(line);
+    const std::string cell = "<TD STYLE=\"border: 1px solid #000000; ";
+    const std::string rest = "padding: 1px; vertical-align: middle;\">";
+    const std::vector<std::string> expected = {
+        // The outer table's cells draw every side: separate boxes, as before.
+        "<TABLE STYLE=\"border-spacing: 2px;\">",
+        cell + rest,
+        "<TABLE STYLE=\"border-collapse: collapse;\">",
+        cell + "border-right: none; border-bottom: none; " + rest,
+        cell + "border-left: none; " + rest,
+        cell + "border-top: none; " + rest,
+        cell + rest,
+    };
+    EXPECT_EQ(tags, expected);
+}
+
 TEST(HtmlExport, FontSizes)
 {
     const std::pair<int, int> cases[] = {{1, 1}, {8, 1}, {9, 2}, {10, 2}, {12, 3}, {13, 4}, {18, 5}, {24, 6}, {25, 7}, {72, 7}};

@@ -359,6 +359,36 @@ TEST(RtfExport, CellBordersKeepTheirOwnColours)
     }
 }
 
+TEST(RtfExport, HiddenCellSidesHaveNoBorder)
+{
+    TRichDocument doc(topicStyleSheet());
+    TRichTable table(doc, 2, 2);
+    table.Props.CellBorderWidth = 1;
+    table.Props.CellBorderColor = QColor(0, 128, 0);
+    table.props(0, 0).Sides = csLeft | csTop;
+    table.props(0, 1).Sides = csTop | csRight | csBottom;
+    table.props(1, 0).Sides = csLeft | csRight | csBottom;
+    table.props(1, 1).Sides = csNone;
+    doc.addTable(table);
+    const std::vector<std::vector<TCellLook>> rows = rowDefinitions(exportRtf(doc));
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[0].size(), 2u);
+    ASSERT_EQ(rows[1].size(), 2u);
+    struct Case {
+        int row, column;
+        std::string drawn;
+    };
+    for (const Case& c : {Case{0, 0, "tl"}, Case{0, 1, "tbr"}, Case{1, 0, "lbr"}, Case{1, 1, ""}}) {
+        const TCellLook& look = rows[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.column)];
+        for (const char side : std::string("tlbr")) {
+            const std::string s(1, side);
+            const bool drawn = c.drawn.find(side) != std::string::npos;
+            EXPECT_EQ(look.borders.count(s) ? look.borders.at(s) : QString(), drawn ? "#008000" : "")
+                << c.row << c.column << side;
+        }
+    }
+}
+
 TEST(RtfExport, TransparentColoursShowNothingAndTranslucentOnesBlendWithThePage)
 {
     TStyleSheet styles = topicStyleSheet();
