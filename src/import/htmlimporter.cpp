@@ -520,7 +520,9 @@ void THtmlImport::link()
     const std::optional<QString> href = p.attribute(u"href");
     if (!href) {
         flush();
-        const std::optional<QString> name = p.attribute(u"name") ? p.attribute(u"name") : p.attribute(u"id");
+        std::optional<QString> name = p.attribute(u"name");
+        if (!name)
+            name = p.attribute(u"id");
         ensureParagraph();
         part().addCheckpoint(utf8(withoutLineBreaks(name.value_or(QString()))));
         return;

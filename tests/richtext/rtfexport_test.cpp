@@ -198,7 +198,26 @@ namespace tess {
 namespace {
 
 // The help generator numbers the RTF's pictures in order and writes the N-th picture of the
-// document as N.bmp: both orders must agree, table cells included.
+// document as N.bmp: both orders must agree, table cells included. The test pictures have
+// distinct widths, so the widths name them.
+std::vector<int> pictureWidthsInDocument(const TRichDocument& doc)
+{
+    std::vector<int> widths;
+    for (const TPictureUse& p : doc.pictures())
+        widths.push_back(p.Picture->width());
+    return widths;
+}
+
+std::vector<int> pictureWidthsInRtf(const TRichDocument& doc)
+{
+    std::vector<int> widths;
+    const std::string all = joined(exportRtf(doc));
+    for (std::size_t at = all.find("\\picw"); at != std::string::npos; at = all.find("\\picw", at + 1))
+        if (all.compare(at, 9, "\\picwgoal") != 0)
+            widths.push_back(std::stoi(all.substr(at + 5)));
+    return widths;
+}
+
 TEST(RtfExport, PictureOrderMatchesTheDocument)
 {
     TRichDocument doc;
@@ -209,16 +228,9 @@ TEST(RtfExport, PictureOrderMatchesTheDocument)
     table.content(0, 0).addPicture(test::makePicture("png", 4, 4), {}, 0);
     doc.addTable(table);
     doc.addPicture(test::makePicture("png", 5, 5), {}, 0);
-    std::vector<int> fromDocument;
-    for (const TPictureUse& p : doc.pictures())
-        fromDocument.push_back(p.Picture->width());
-    std::vector<int> fromRtf;
-    const std::string all = joined(exportRtf(doc));
-    for (std::size_t at = all.find("\\picw"); at != std::string::npos; at = all.find("\\picw", at + 1))
-        if (all.compare(at, 9, "\\picwgoal") != 0)
-            fromRtf.push_back(std::stoi(all.substr(at + 5)));
+    const std::vector<int> fromDocument = pictureWidthsInDocument(doc);
     EXPECT_EQ(fromDocument, (std::vector<int>{1, 4, 2, 3, 5}));
-    EXPECT_EQ(fromRtf, fromDocument);
+    EXPECT_EQ(pictureWidthsInRtf(doc), fromDocument);
 }
 
 } // namespace
@@ -483,16 +495,9 @@ TEST(RtfExport, PicturesInNestedTablesKeepTheDocumentOrder)
     outer.content(0, 0).addTable(inner);
     outer.content(0, 1).addPicture(test::makePicture("png", 3, 3), {}, 0);
     doc.addTable(outer);
-    std::vector<int> fromDocument;
-    for (const TPictureUse& p : doc.pictures())
-        fromDocument.push_back(p.Picture->width());
-    std::vector<int> fromRtf;
-    const std::string all = joined(exportRtf(doc));
-    for (std::size_t at = all.find("\\picw"); at != std::string::npos; at = all.find("\\picw", at + 1))
-        if (all.compare(at, 9, "\\picwgoal") != 0)
-            fromRtf.push_back(std::stoi(all.substr(at + 5)));
+    const std::vector<int> fromDocument = pictureWidthsInDocument(doc);
     EXPECT_EQ(fromDocument, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(fromRtf, fromDocument);
+    EXPECT_EQ(pictureWidthsInRtf(doc), fromDocument);
 }
 
 } // namespace
